@@ -1,0 +1,42 @@
+// Inside the platform: where the screen goes and where input comes from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat::host {
+
+enum class Kind { Headless, Sdl };
+
+// Reads TAMBORO_HOST, TAMBORO_SCRIPT, TAMBORO_SCREEN and TAMBORO_SCALE and
+// sets up the host (virtual time for a script). Called once by main, or by a
+// test through StartHeadless.
+void Init();
+Kind Current();
+int ScreenWidth();
+int ScreenHeight();
+
+// Called on the program's thread by the message pump when nothing is left
+// to do. Returns once input has been injected, another thread woke the
+// program, or the clock has reached `deadline` (UINT32_MAX: no deadline).
+// Under a script it executes the script's next line (or advances the clock
+// of a running `wait`); when the script is over the process exits with 0.
+void WaitForWork(uint32_t deadline);
+
+// Any thread: ends a WaitForWork early (a device posted a message).
+void Wake();
+
+// ---- For tests -----------------------------------------------------------
+// A headless host with virtual time and no script, for tests that run
+// program code in the test process.
+void StartHeadless(int width = 640, int height = 480);
+// Runs script lines now, as a script would (each followed by running until
+// idle). Returns 0, or 3 after a bad line (with the message in *error).
+int RunScript(const std::string& text, std::string* error = nullptr);
+// Handles every message, paint and due event until nothing is left.
+void RunUntilIdle();
+// The screen as composed now.
+void Screenshot(const std::string& pngPath);
+uint32_t ScreenPixel(int x, int y);  // 0x00RRGGBB
+
+}  // namespace plat::host

@@ -1,0 +1,122 @@
+// Inside the platform: what the kernel part offers the other parts.
+// Programs never include this; they see only platform/include/.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// ---- The one clock -------------------------------------------------------
+// Milliseconds. Real time (since the process started) unless virtual time
+// is switched on, in which case only AdvanceClock moves it.
+uint32_t Now();
+bool IsVirtualTime();
+void SetVirtualTime(bool on);
+void AdvanceClock(uint32_t to);  // virtual time only; never moves backwards
+
+// ---- Device events -------------------------------------------------------
+// A callback run on the program's thread (by the message pump) once the
+// clock reaches `when`. Drives use it for "play ends at" and similar. Safe
+// to call from any thread.
+using EventId = uint32_t;
+EventId ScheduleAt(uint32_t when, std::function<void()> callback);
+void CancelEvent(EventId id);
+uint32_t NextEventDue();  // UINT32_MAX when nothing is scheduled
+bool RunDueEvents();      // runs what is due; true if it ran anything
+
+// ---- Configuration -------------------------------------------------------
+// A platform setting (TAMBORO_ROOT, TAMBORO_HOST, ...): the environment
+// first, then the platform settings file in the prefix, then `fallback`.
+std::string Config(const char* key, const char* fallback = "");
+std::string RootDir();        // the prefix; created on first use
+std::string WindowsDirHost(); // <prefix>/drive_c/WINDOWS, created on first use
+std::string ExecutableDir();  // the host directory holding the running program
+std::string ProgramName();    // the running program's base name, upper case ("TAMBORO.EXE")
+
+// DOS paths. HostPath maps "C:\WINDOWS\TAMBORO.INI", "A:SETUP.INF", a
+// relative name (against the current DOS directory) or a bare name to a
+// host path, matching each component case-insensitively against what
+// exists. DosPath maps a host path back (empty when no drive holds it).
+std::string HostPath(const char* dosPath);
+std::string DosPath(const std::string& hostPath);
+
+// ---- Handles -------------------------------------------------------------
+// 16-bit handle values for platform objects of one table.
+template <class T>
+class HandleTable {
+public:
+    uint16_t Add(T* object) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (slots_.empty()) slots_.push_back(nullptr);  // 0 is never a handle
+        for (size_t tries = 0; tries < 65535; ++tries) {
+            next_ = next_ >= 65535 ? 1 : next_ + 1;
+            if (next_ >= slots_.size()) slots_.resize(next_ + 1, nullptr);
+            if (!slots_[next_]) {
+                slots_[next_] = object;
+                return static_cast<uint16_t>(next_);
+            }
+        }
+        return 0;
+    }
+    T* Get(uint16_t h) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return h < slots_.size() ? slots_[h] : nullptr;
+    }
+    T* Remove(uint16_t h) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (h >= slots_.size()) return nullptr;
+        T* o = slots_[h];
+        slots_[h] = nullptr;
+        return o;
+    }
+    template <class F>
+    void ForEach(F f) const {
+        std::vector<std::pair<uint16_t, T*>> copy;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (size_t i = 1; i < slots_.size(); ++i)
+                if (slots_[i]) copy.emplace_back(static_cast<uint16_t>(i), slots_[i]);
+        }
+        for (auto& [h, o] : copy) f(h, o);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<T*> slots_;
+    size_t next_ = 0;
+};
+
+// ---- Global memory test hook ---------------------------------------------
+// When set, GlobalAlloc and GlobalReAlloc ask it first; returning true makes
+// that allocation fail. Tests use it to make chosen allocations fail.
+using AllocFailHook = std::function<bool(DWORD bytes, UINT flags)>;
+void SetAllocFailHook(AllocFailHook hook);
+size_t LiveGlobalBlocks();
+
+// ---- Declared resources --------------------------------------------------
+struct MenuResource {
+    std::vector<ResMenuItem> items;
+};
+const char* FindStringResource(UINT id);
+const MenuResource* FindMenuResource(LPCSTR name);
+const ResPicture* FindBitmapResource(LPCSTR name);
+const ResPicture* FindIconResource(LPCSTR name);
+bool SameResourceName(LPCSTR a, LPCSTR b);  // numbers by value, texts without case
+
+// ---- Instances and programs ----------------------------------------------
+// Takes the per-program lock on the host; true when another process of the
+// same program already holds it (then this one has a previous instance).
+bool AcquireInstanceLock(const std::string& programName);
+
+// A program built into the platform, started by WinExec by its name
+// ("PROGMAN.EXE" or "PROGMAN"). `start` runs on the program's thread and
+// returns at once (it creates its windows and returns); nonzero on success.
+void RegisterBuiltinProgram(const std::string& name, std::function<bool(const char* args)> start);
+
+}  // namespace plat

@@ -1,0 +1,125 @@
+// Inside the platform: the window manager's records and what USER offers
+// the hosts and its own controls. Programs never include this.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gdi/gdi.h"
+
+namespace plat::user {
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int clsExtra = 0;
+    int wndExtra = 0;
+    HINSTANCE instance;
+    HICON icon;
+    HCURSOR cursor;
+    HBRUSH background;
+    std::string menuName;
+    bool builtin = false;  // a platform class ("scrollbar", menus, message boxes)
+};
+
+struct Window {
+    HWND hwnd;
+    WindowClass* cls = nullptr;
+    std::string text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent;                // child windows only
+    HWND owner;                 // top-level windows only
+    std::vector<HWND> children; // z-order, top first
+    RECT rect{};                // window rectangle in the parent's client coordinates
+                                // (screen coordinates for a top-level window)
+    RECT client{};              // client rectangle, same coordinates
+    WNDPROC proc = nullptr;
+    UINT id = 0;                // child identifier
+    HINSTANCE instance;
+    HMENU menu;                 // top-level: the menu bar (unused by the programs)
+    HMENU sysMenu;              // the window menu, made on first GetSystemMenu
+    bool minimized = false;
+    RECT restoreRect{};         // the normal rectangle while minimised
+    Region update;              // client coordinates
+    bool erasePending = false;
+    bool frameDirty = true;     // the non-client frame needs drawing
+    bool active = false;        // top-level: the active window (caption colour)
+    bool destroyed = false;
+    gdi::Surface surface;       // top-level windows: the window's own pixels
+    std::vector<uint8_t> extraBytes;
+    // A built-in control's own state and its dump fields.
+    void* control = nullptr;
+    std::function<void()> freeControl;
+    std::function<void(std::string& json)> dumpExtra;
+    void* createParam = nullptr;
+};
+
+Window* Get(HWND hwnd);
+bool IsTopLevel(const Window* w);
+Window* TopLevelOf(Window* w);
+std::vector<HWND> TopLevelWindows();  // z-order, bottom first
+
+// Coordinates
+RECT ScreenRect(const Window* w);        // window rectangle on the screen
+RECT ScreenClientRect(const Window* w);  // client rectangle on the screen
+
+// Painting support for USER's own drawing (frames, controls, menus).
+// A DC onto the whole window (non-client included) or its client area.
+HDC WindowDC(Window* w, bool clientOnly);
+void ReleaseWindowDC(HDC dc);
+void DrawFrame(Window* w);  // the non-client frame of a top-level window or bordered child
+
+// Messages
+void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs a modal loop (message boxes, menus, dialogs) until `done` says so or
+// WM_QUIT arrives (which is then posted again for the outer loop).
+void ModalLoop(const std::function<bool()>& done);
+
+// Input from the hosts. Coordinates are screen pixels; button 0 left,
+// 1 right, 2 middle. A key's `ch` is the character it types (0 for none);
+// TranslateMessage turns it into WM_CHAR.
+void MouseMove(int x, int y);
+void MouseButton(int x, int y, int button, bool down);
+void MouseWheel(int x, int y, int delta);
+void Key(UINT virtualKey, bool down, char ch);
+bool KeyDown(UINT virtualKey);
+
+// The pump's view: is there anything to handle now, and when is the next
+// timer or device event due (UINT32_MAX for never)?
+bool HasWork();
+uint32_t NextDue();
+
+// The whole screen as it looks now: desktop, windows bottom to top, icons.
+void ComposeScreen(gdi::Surface& screen);
+// The window tree as JSON lines, parents before children, in z-order.
+std::string DumpWindows();
+std::string MenuJson(HMENU menu);
+
+// Menus (menu.cpp)
+// Opens `menu` as a popup at screen point `at` for `owner` and tracks it
+// until an item is chosen or the menu is dismissed; returns the chosen id
+// or 0. `system` marks the window menu (items arrive as WM_SYSCOMMAND).
+UINT TrackMenu(HMENU menu, HWND owner, POINT at, bool system, UINT initialKey);
+void OpenSystemMenu(HWND hwnd, UINT key);  // from the box or Alt+Space
+void DestroyWindowMenus(Window* w);
+
+// Built-in classes, registered on first use of USER.
+void RegisterScrollBarClass();
+void RegisterMenuClass();
+void RegisterMessageBoxClass();
+
+// Scroll bars (scrollbar.cpp): a window's SB_CTL state.
+bool IsScrollBar(const Window* w);
+
+// System colours and metrics used by USER's own drawing.
+constexpr int kCaptionHeight = 20;   // SM_CYCAPTION: caption and the line under it
+constexpr int kBorder = 1;           // SM_CXBORDER
+constexpr int kIconSize = 32;        // SM_CXICON
+HFONT SystemFont();                  // the bold system font of captions and menus
+
+}  // namespace plat::user

@@ -1,0 +1,27 @@
+# Debian packages that the build, the tests and the player need.
+# Sourced by scripts/run and scripts/test.
+TAMBORO_PACKAGES=(
+  cmake ninja-build pkg-config g++
+  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libcdio-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+)
+
+tamboro_ensure_packages() {
+  local missing=()
+  for p in "${TAMBORO_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if ((${#missing[@]} == 0)); then return 0; fi
+  if [[ $(id -u) -eq 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq || true
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  else
+    echo "Missing packages. Run:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+}
