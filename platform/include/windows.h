@@ -135,6 +135,19 @@ inline POINT MAKEPOINT(LPARAM l) {
     return POINT{(int16_t)LOWORD(l), (int16_t)HIWORD(l)};
 }
 
+// Far pointers. In the 16-bit interface an address travels in a message's
+// 32-bit lParam as selector:offset. Here too: FarPtr gives the 32-bit value
+// that stands for an address (stable for the life of the process), and
+// FarPtrTo turns such a value back into the address. Null stays 0.
+//     SendMessage(list, LB_ADDSTRING, 0, FarPtr("Track 1"));
+//     WINDOWPOS* pos = FarPtrTo<WINDOWPOS>(lParam);
+LPARAM FarPtr(const void* address);
+void* ResolveFarPtr(LPARAM farPointer);
+template <class T = void>
+inline T* FarPtrTo(LPARAM farPointer) {
+    return static_cast<T*>(ResolveFarPtr(farPointer));
+}
+
 // ---------------------------------------------------------------------------
 // Window procedures and messages
 

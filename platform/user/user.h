@@ -78,7 +78,10 @@ void DrawFrame(Window* w);  // the non-client frame of a top-level window or bor
 void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs a modal loop (message boxes, menus, dialogs) until `done` says so or
 // WM_QUIT arrives (which is then posted again for the outer loop).
-void ModalLoop(const std::function<bool()>& done);
+// `filter`, when given, sees each message first and returns true when it has
+// handled it (menus and window moves track the mouse this way).
+void ModalLoop(const std::function<bool()>& done,
+               const std::function<bool(MSG&)>& filter = nullptr);
 
 // Input from the hosts. Coordinates are screen pixels; button 0 left,
 // 1 right, 2 middle. A key's `ch` is the character it types (0 for none);
@@ -115,6 +118,17 @@ void RegisterMessageBoxClass();
 
 // Scroll bars (scrollbar.cpp): a window's SB_CTL state.
 bool IsScrollBar(const Window* w);
+
+// The window manager's own state (window.cpp and friends).
+HWND FocusWindow();
+HWND ActiveWindow();
+HWND CaptureWindow();
+// The surface a window draws into, and where the window's (or its client
+// area's) origin lies in it.
+gdi::Surface* SurfaceOf(Window* w, POINT* origin, bool clientOnly);
+Region VisibleRegion(Window* w, bool clientOnly);  // surface coordinates
+void InvalidateAll(Window* w);                     // client, erase, and frame
+int BeepCount();                                   // MessageBeep calls so far
 
 // System colours and metrics used by USER's own drawing.
 constexpr int kCaptionHeight = 20;   // SM_CYCAPTION: caption and the line under it

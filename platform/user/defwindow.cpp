@@ -1,0 +1,304 @@
+// The default window procedure: frames, system commands (minimise,
+// restore, move, close, the window menu), Alt+F4 and Alt+Space, window
+// texts, erasing, and the WM_SIZE/WM_MOVE answer to WM_WINDOWPOSCHANGED.
+#include <cstring>
+
+#include "host/host.h"
+#include "user/core.h"
+
+using namespace plat;
+using namespace plat::user;
+
+namespace {
+
+EventId iconMenuEvent = 0;
+
+HBRUSH BackgroundBrush(Window* w, bool* temporary) {
+    *temporary = false;
+    HBRUSH b = w->cls->background;
+    if (!b) return HBRUSH();
+    if (b.v <= 31) {  // COLOR_xxx + 1
+        *temporary = true;
+        return CreateSolidBrush(GetSysColor(b.v - 1));
+    }
+    return b;
+}
+
+// A press on a caption box: drawn pressed while the mouse stays on it;
+// true when released over it.
+bool TrackBox(Window* w, RECT box) {
+    HWND hwnd = w->hwnd;
+    SetCapture(hwnd);
+    bool inside = true, done = false;
+    auto draw = [&](bool pressed) {
+        if (!Get(hwnd)) return;
+        HDC dc = WindowDC(w, false);
+        RECT s = ScreenRect(w);
+        RECT r = box;
+        OffsetRect(&r, -s.left, -s.top);
+        if (pressed) InvertRect(dc, &r);
+        ReleaseWindowDC(dc);
+        if (!pressed) {
+            w->frameDirty = true;
+            DoFrames();
+        }
+    };
+    draw(true);
+    ModalLoop([&] { return done || !Get(hwnd); },
+              [&](MSG& m) {
+                  if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP) {
+                      bool now = PtInRect(&box, m.pt) != 0;
+                      if (now != inside) {
+                          inside = now;
+                          if (inside) draw(true);
+                          else draw(false);
+                      }
+                      if (m.message == WM_LBUTTONUP) done = true;
+                      return true;
+                  }
+                  return m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST;
+              });
+    if (Get(hwnd)) {
+        ReleaseCapture();
+        if (inside) draw(false);
+    }
+    return inside && Get(hwnd);
+}
+
+}  // namespace
+
+void plat::user::TrackMove(Window* w, POINT start) {
+    HWND hwnd = w->hwnd;
+    RECT orig = w->rect;
+    SetCapture(hwnd);
+    bool done = false;
+    ModalLoop([&] { return done || !Get(hwnd); },
+              [&](MSG& m) {
+                  if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP) {
+                      int dx = m.pt.x - start.x, dy = m.pt.y - start.y;
+                      Window* cur = Get(hwnd);
+                      if (cur && (cur->rect.left != orig.left + dx || cur->rect.top != orig.top + dy))
+                          SetWindowPos(hwnd, HWND(), orig.left + dx, orig.top + dy, 0, 0,
+                                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                      if (m.message == WM_LBUTTONUP) done = true;
+                      return true;
+                  }
+                  if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+                      SetWindowPos(hwnd, HWND(), orig.left, orig.top, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                      done = true;
+                      return true;
+                  }
+                  return m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST;
+              });
+    if (Get(hwnd)) ReleaseCapture();
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = Get(hwnd);
+    if (!w) return 0;
+    Window* top = TopLevelOf(w);
+    switch (message) {
+        case WM_NCCREATE:
+            return TRUE;
+        case WM_NCCALCSIZE:
+        case WM_NCDESTROY:
+        case WM_CREATE:
+        case WM_DESTROY:
+            return 0;
+        case WM_NCPAINT:
+            PaintFrame(w);
+            return 0;
+        case WM_NCACTIVATE:
+            w->active = wParam != 0;
+            w->frameDirty = true;
+            gdi::MarkScreenChanged();
+            return TRUE;
+        case WM_NCHITTEST:
+            return NonClientHitTest(w, MAKEPOINT(lParam));
+        case WM_MOUSEACTIVATE:
+            return 1;  // MA_ACTIVATE
+        case WM_SETCURSOR:
+            return FALSE;
+
+        case WM_NCLBUTTONDOWN: {
+            POINT p = MAKEPOINT(lParam);
+            if (!top) return 0;
+            switch (wParam) {
+                case HTCAPTION:
+                    if (w->minimized) return 0;  // the release opens the window menu
+                    SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+                    return 0;
+                case HTSYSMENU:
+                    SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
+                    return 0;
+                case HTMINBUTTON:
+                    if (TrackBox(w, MinBoxRect(w))) SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+                    return 0;
+                case HTMAXBUTTON:
+                    if (TrackBox(w, MaxBoxRect(w))) SendMessage(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, lParam);
+                    return 0;
+            }
+            (void)p;
+            return 0;
+        }
+        case WM_NCLBUTTONUP:
+            if (w->minimized && wParam == HTCAPTION) {
+                // A single click on an icon opens its window menu; a double
+                // click restores it instead, so wait for the second click.
+                if (iconMenuEvent) CancelEvent(iconMenuEvent);
+                HWND h = hwnd;
+                iconMenuEvent = ScheduleAt(Now() + GetDoubleClickTime(), [h] {
+                    iconMenuEvent = 0;
+                    if (IsWindow(h) && IsIconic(h)) PostMessage(h, WM_SYSCOMMAND, SC_MOUSEMENU, 0);
+                });
+            }
+            return 0;
+        case WM_NCLBUTTONDBLCLK:
+            if (w->minimized) {
+                if (iconMenuEvent) CancelEvent(iconMenuEvent);
+                iconMenuEvent = 0;
+                SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
+            } else if (wParam == HTSYSMENU) {
+                SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            return 0;
+
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_MINIMIZE:
+                    if (top) ShowWindow(top->hwnd, SW_MINIMIZE);
+                    return 0;
+                case SC_RESTORE:
+                    if (top) ShowWindow(top->hwnd, SW_RESTORE);
+                    return 0;
+                case SC_CLOSE:
+                    if (top) SendMessage(top->hwnd, WM_CLOSE, 0, 0);
+                    return 0;
+                case SC_MOVE:
+                    if (top && !top->minimized && (wParam & 0x000F) == HTCAPTION)
+                        TrackMove(top, MAKEPOINT(lParam));
+                    return 0;
+                case SC_KEYMENU:
+                    if (top && (lParam == ' ' || lParam == 0))
+                        OpenSystemMenu(top->hwnd, (UINT)lParam);
+                    else
+                        MessageBeep(0);
+                    return 0;
+                case SC_MOUSEMENU:
+                    if (top) OpenSystemMenu(top->hwnd, 0);
+                    return 0;
+            }
+            return 0;
+
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_F4 && (lParam & (1L << 29)) && top) {
+                PostMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            return 0;
+        case WM_SYSCHAR:
+            if (wParam == ' ' && top) {
+                SendMessage(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+            } else if (wParam != 0) {
+                MessageBeep(0);
+            }
+            return 0;
+        case WM_SYSKEYUP:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+            return 0;
+
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_QUERYENDSESSION:
+        case WM_QUERYOPEN:
+            return TRUE;
+
+        case WM_SETTEXT: {
+            const char* text = FarPtrTo<const char>(lParam);
+            w->text = text ? text : "";
+            if (HasCaption(w)) {
+                w->frameDirty = true;
+                host::Wake();
+            }
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            char* buffer = FarPtrTo<char>(lParam);
+            if (!buffer || wParam == 0) return 0;
+            size_t n = std::min<size_t>(w->text.size(), size_t(wParam) - 1);
+            memcpy(buffer, w->text.data(), n);
+            buffer[n] = 0;
+            return (LRESULT)n;
+        }
+        case WM_GETTEXTLENGTH:
+            return (LRESULT)w->text.size();
+
+        case WM_ERASEBKGND: {
+            bool temporary;
+            HBRUSH b = BackgroundBrush(w, &temporary);
+            if (!b) return 0;
+            RECT r;
+            GetClientRect(hwnd, &r);
+            FillRect(HDC(wParam), &r, b);
+            if (temporary) DeleteObject(b);
+            return 1;
+        }
+        case WM_ICONERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_PAINTICON: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            RECT r{0, 0, kIconSize, kIconSize};
+            HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_BACKGROUND));
+            FillRect(dc, &r, b);
+            DeleteObject(b);
+            DrawIcon(dc, 0, 0, w->cls->icon);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+
+        case WM_WINDOWPOSCHANGED: {
+            const WINDOWPOS* wp = FarPtrTo<const WINDOWPOS>(lParam);
+            if (!wp) return 0;
+            if (!(wp->flags & SWP_NOSIZE))
+                SendMessage(hwnd, WM_SIZE, w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
+                            MAKELPARAM(w->client.right - w->client.left,
+                                       w->client.bottom - w->client.top));
+            if (!(wp->flags & SWP_NOMOVE) && Get(hwnd))
+                SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
+            return 0;
+        }
+        case WM_WINDOWPOSCHANGING:
+        case WM_GETMINMAXINFO:
+            return 0;
+
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(lParam) && IsTopLevel(w)) {
+                HWND f = FocusWindow();
+                if (!f || (f != hwnd && !IsChild(hwnd, f))) SetFocus(hwnd);
+            }
+            return 0;
+
+        case WM_CTLCOLOR: {
+            HDC dc = HDC(wParam);
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            return (LRESULT)GetStockObject(WHITE_BRUSH).v;
+        }
+
+        case WM_MOUSEWHEEL:
+            if ((w->style & WS_CHILD) && w->parent)
+                return SendMessage(w->parent, WM_MOUSEWHEEL, wParam, lParam);
+            return 0;
+    }
+    return 0;
+}
