@@ -99,8 +99,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     Window* top = TopLevelOf(w);
     switch (message) {
-        case WM_NCCREATE:
+        case WM_NCCREATE: {
+            const CREATESTRUCT* cs = FarPtrTo<const CREATESTRUCT>(lParam);
+            if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
             return TRUE;
+        }
         case WM_NCCALCSIZE:
         case WM_NCDESTROY:
         case WM_CREATE:
