@@ -1,0 +1,376 @@
+// Files and the C runtime's DOS services, on DOS paths.
+//
+// An HFILE is the host file descriptor. Only descriptors opened here are
+// ever closed by _lclose, so a stray handle cannot close one of the
+// platform's own files.
+//
+// OpenFile's search for a bare name (no drive, no directory) looks in the
+// current directory, then the program's directory, then the Windows
+// directory and its SYSTEM directory. OF_CREATE never searches: it creates
+// (or empties) the file where the name says. The full path OpenFile
+// reports is the DOS path in upper case, as the interface gives it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "kernel/internal.h"
+#include "kernel/kernel.h"
+
+namespace {
+
+struct OpenFiles {
+    std::mutex mutex;
+    std::set<int> fds;
+};
+
+OpenFiles& Open() {
+    static OpenFiles* o = new OpenFiles;
+    return *o;
+}
+
+bool IsOurs(int fd) {
+    OpenFiles& o = Open();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    return o.fds.count(fd) != 0;
+}
+
+HFILE Remember(int fd) {
+    if (fd < 0) return HFILE_ERROR;
+    OpenFiles& o = Open();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.fds.insert(fd);
+    return fd;
+}
+
+bool IsRegular(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int AccessFlags(UINT style) {
+    switch (style & 3) {
+        case OF_WRITE: return O_WRONLY;
+        case OF_READWRITE: return O_RDWR;
+        default: return O_RDONLY;
+    }
+}
+
+// DOS error codes for OFSTRUCT.nErrCode.
+UINT DosError(int err) {
+    switch (err) {
+        case ENOENT: return 2;   // file not found
+        case ENOTDIR: return 3;  // path not found
+        case EMFILE:
+        case ENFILE: return 4;   // too many open files
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR: return 5;   // access denied
+        default: return 31;      // general failure
+    }
+}
+
+std::string HostFor(const char* dos) {
+    std::string h = plat::HostPath(dos);
+    return h;
+}
+
+void FillInfo(LPOFSTRUCT info, const std::string& host, UINT error) {
+    if (!info) return;
+    info->cBytes = static_cast<BYTE>(sizeof(OFSTRUCT));
+    info->nErrCode = error;
+    std::string dos = plat::kernel::UpperAscii(plat::DosPath(host));
+    info->fFixedDisk = dos.empty() || dos[0] != 'A';
+    std::memset(info->reserved, 0, sizeof info->reserved);
+    size_t n = std::min(dos.size(), sizeof info->szPathName - 1);
+    std::memcpy(info->szPathName, dos.data(), n);
+    info->szPathName[n] = 0;
+}
+
+}  // namespace
+
+namespace plat::kernel {
+
+std::string SearchFile(const char* name) {
+    if (!name || !*name) return {};
+    std::string here = HostPath(name);
+    if (IsRegular(here)) return here;
+    if (!IsBareName(name)) return {};
+    for (std::string dir : {ExecutableDir(), WindowsDirHost(), WindowsDirHost() + "/SYSTEM"}) {
+        std::string p = MatchEntry(dir, name);
+        if (IsRegular(p)) return p;
+    }
+    return {};
+}
+
+}  // namespace plat::kernel
+
+HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
+    OFSTRUCT scratch{};
+    if (!info) info = &scratch;
+    std::string name = (style & OF_REOPEN) ? std::string(info->szPathName) : std::string(fileName ? fileName : "");
+    if (name.empty()) {
+        info->nErrCode = 2;
+        return HFILE_ERROR;
+    }
+    if (style & OF_PARSE) {
+        FillInfo(info, HostFor(name.c_str()), 0);
+        return 0;
+    }
+    if (style & OF_CREATE) {
+        std::string host = HostFor(name.c_str());
+        if (host.empty()) {
+            info->nErrCode = 15;  // invalid drive
+            return HFILE_ERROR;
+        }
+        int access = AccessFlags(style);
+        if (access == O_RDONLY) access = O_RDWR;  // a created file is for writing
+        int fd = open(host.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            FillInfo(info, host, DosError(errno));
+            return HFILE_ERROR;
+        }
+        FillInfo(info, host, 0);
+        if (style & OF_EXIST) {
+            close(fd);
+            return fd;
+        }
+        return Remember(fd);
+    }
+    std::string host = plat::kernel::SearchFile(name.c_str());
+    if (host.empty()) {
+        std::string where = HostFor(name.c_str());
+        struct stat st;
+        int err = where.empty() ? ENOENT : (stat(where.c_str(), &st) == 0 ? EISDIR : errno);
+        FillInfo(info, where, DosError(err));
+        return HFILE_ERROR;
+    }
+    if (style & OF_DELETE) {
+        if (unlink(host.c_str()) != 0) {
+            FillInfo(info, host, DosError(errno));
+            return HFILE_ERROR;
+        }
+        FillInfo(info, host, 0);
+        return 1;
+    }
+    int fd = open(host.c_str(), AccessFlags(style) | O_CLOEXEC);
+    if (fd < 0) {
+        FillInfo(info, host, DosError(errno));
+        return HFILE_ERROR;
+    }
+    FillInfo(info, host, 0);
+    if (style & OF_EXIST) {
+        // The interface opens and closes again; the handle is only news.
+        close(fd);
+        return fd;
+    }
+    return Remember(fd);
+}
+
+HFILE _lopen(LPCSTR path, int mode) {
+    std::string host = HostFor(path);
+    if (host.empty() || IsDirectory(host)) return HFILE_ERROR;
+    return Remember(open(host.c_str(), AccessFlags(static_cast<UINT>(mode)) | O_CLOEXEC));
+}
+
+HFILE _lcreat(LPCSTR path, int attribute) {
+    std::string host = HostFor(path);
+    if (host.empty()) return HFILE_ERROR;
+    // Attribute 1 is "read-only": the file is still opened for writing now.
+    mode_t mode = (attribute & 1) ? 0444 : 0666;
+    return Remember(open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+}
+
+UINT _lread(HFILE file, void* buffer, UINT count) {
+    if (!IsOurs(file) || (!buffer && count)) return static_cast<UINT>(HFILE_ERROR);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t r = read(file, static_cast<char*>(buffer) + done, count - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return static_cast<UINT>(HFILE_ERROR);
+        }
+        if (r == 0) break;
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<UINT>(done);
+}
+
+UINT _lwrite(HFILE file, const void* buffer, UINT count) {
+    if (!IsOurs(file)) return static_cast<UINT>(HFILE_ERROR);
+    if (count == 0) {
+        // As in DOS, writing nothing sets the file's end at the position.
+        off_t pos = lseek(file, 0, SEEK_CUR);
+        if (pos < 0 || ftruncate(file, pos) != 0) return static_cast<UINT>(HFILE_ERROR);
+        return 0;
+    }
+    if (!buffer) return static_cast<UINT>(HFILE_ERROR);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t w = write(file, static_cast<const char*>(buffer) + done, count - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return static_cast<UINT>(HFILE_ERROR);
+        }
+        done += static_cast<size_t>(w);
+    }
+    return static_cast<UINT>(done);
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin) {
+    if (!IsOurs(file)) return HFILE_ERROR;
+    int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+    off_t r = lseek(file, offset, whence);
+    if (r < 0 || r > INT32_MAX) return HFILE_ERROR;
+    return static_cast<LONG>(r);
+}
+
+HFILE _lclose(HFILE file) {
+    {
+        OpenFiles& o = Open();
+        std::lock_guard<std::mutex> lock(o.mutex);
+        if (!o.fds.erase(file)) return HFILE_ERROR;
+    }
+    return close(file) == 0 ? 0 : HFILE_ERROR;
+}
+
+// DOS date: bits 15-9 year since 1980, 8-5 month, 4-0 day.
+// DOS time: bits 15-11 hours, 10-5 minutes, 4-0 seconds / 2. Local time.
+unsigned _dos_getftime(HFILE file, unsigned* date, unsigned* time) {
+    struct stat st;
+    if (!IsOurs(file) || fstat(file, &st) != 0) return 6;  // invalid handle
+    struct tm tm;
+    time_t t = st.st_mtim.tv_sec;
+    localtime_r(&t, &tm);
+    int year = tm.tm_year + 1900;
+    if (year < 1980) {
+        year = 1980;
+        tm.tm_mon = 0;
+        tm.tm_mday = 1;
+        tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    }
+    if (year > 2107) year = 2107;
+    if (date) *date = static_cast<unsigned>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    if (time) *time = static_cast<unsigned>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    return 0;
+}
+
+unsigned _dos_setftime(HFILE file, unsigned date, unsigned time) {
+    if (!IsOurs(file)) return 6;
+    struct tm tm{};
+    tm.tm_year = static_cast<int>((date >> 9) & 0x7F) + 80;
+    tm.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
+    tm.tm_mday = static_cast<int>(date & 0x1F);
+    tm.tm_hour = static_cast<int>((time >> 11) & 0x1F);
+    tm.tm_min = static_cast<int>((time >> 5) & 0x3F);
+    tm.tm_sec = static_cast<int>(time & 0x1F) * 2;
+    tm.tm_isdst = -1;
+    time_t t = mktime(&tm);
+    if (t == static_cast<time_t>(-1)) return 1;
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = t;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    return futimens(file, times) == 0 ? 0 : 5;
+}
+
+int _chdir(const char* path) {
+    char drive;
+    std::vector<std::string> comps;
+    if (!path || !*path || !plat::kernel::SplitDosPath(path, &drive, &comps)) return -1;
+    std::string host = plat::HostPath(path);
+    if (!IsDirectory(host)) return -1;
+    std::string dos = plat::DosPath(host);  // the spelling that exists
+    if (dos.size() < 3 || dos[0] != drive) {
+        dos = std::string(1, drive) + ":\\";
+        for (size_t i = 0; i < comps.size(); ++i) dos += (i ? "\\" : "") + comps[i];
+    }
+    std::string dir = dos.substr(2);
+    if (dir.size() > 1 && dir.back() == '\\') dir.pop_back();
+    plat::kernel::SetCurrentDirectory(drive, dir);
+    // As the C runtime does: a path naming a drive makes it the current one.
+    if (std::strlen(path) >= 2 && path[1] == ':') plat::kernel::SetCurrentDrive(drive);
+    return 0;
+}
+
+int _mkdir(const char* path) {
+    std::string host = HostFor(path);
+    if (host.empty()) return -1;
+    return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
+}
+
+int _rmdir(const char* path) {
+    char drive;
+    std::vector<std::string> comps;
+    // A drive's root is never removed.
+    if (!path || !plat::kernel::SplitDosPath(path, &drive, &comps) || comps.empty()) return -1;
+    std::string host = HostFor(path);
+    return rmdir(host.c_str()) == 0 ? 0 : -1;
+}
+
+char* _getcwd(char* buffer, int size) {
+    char drive = plat::kernel::CurrentDrive();
+    std::string cwd = std::string(1, drive) + ":" + plat::kernel::CurrentDirectory(drive);
+    if (!buffer) {
+        // As the C runtime: a null buffer is allocated (at least `size`).
+        size_t n = std::max(cwd.size() + 1, static_cast<size_t>(size > 0 ? size : 0));
+        buffer = static_cast<char*>(std::malloc(n));
+        if (!buffer) return nullptr;
+    } else if (size <= 0 || cwd.size() + 1 > static_cast<size_t>(size)) {
+        errno = ERANGE;
+        return nullptr;
+    }
+    std::memcpy(buffer, cwd.c_str(), cwd.size() + 1);
+    return buffer;
+}
+
+int _chdrive(int drive) {
+    if (drive < 1 || drive > 26) return -1;
+    return plat::kernel::SetCurrentDrive(static_cast<char>('A' + drive - 1)) ? 0 : -1;
+}
+
+int _getdrive() { return plat::kernel::CurrentDrive() - 'A' + 1; }
+
+// `info` is the C runtime's diskfree_t: four unsigned values, total
+// clusters, free clusters, sectors per cluster, bytes per sector. Clusters
+// are 32 KB; counts beyond what an unsigned holds are cut to its maximum.
+unsigned _dos_getdiskfree(unsigned drive, void* info) {
+    char letter = drive == 0 ? plat::kernel::CurrentDrive() : static_cast<char>('A' + drive - 1);
+    if (drive > 26) return 15;
+    std::string root = plat::kernel::DriveRoot(letter);
+    struct statvfs vfs;
+    if (root.empty() || statvfs(root.c_str(), &vfs) != 0) return 15;  // invalid drive
+    if (!info) return 0;
+    const unsigned long long cluster = 64ull * 512;
+    auto clamp = [](unsigned long long v) {
+        return static_cast<unsigned>(std::min<unsigned long long>(v, 0xFFFFFFFFull));
+    };
+    unsigned out[4] = {clamp(static_cast<unsigned long long>(vfs.f_blocks) * vfs.f_frsize / cluster),
+                       clamp(static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize / cluster), 64, 512};
+    std::memcpy(info, out, sizeof out);
+    return 0;
+}
+
+int _access(const char* path, int mode) {
+    std::string host = HostFor(path);
+    if (host.empty()) return -1;
+    int m = F_OK;
+    if (mode & 2) m |= W_OK;
+    if (mode & 4) m |= R_OK;
+    return access(host.c_str(), m) == 0 ? 0 : -1;
+}
