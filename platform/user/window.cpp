@@ -10,7 +10,9 @@ using namespace plat;
 using namespace plat::user;
 
 Core& plat::user::C() {
-    static Core core;
+    // Never destroyed: windows still open when the process ends stay
+    // reachable, and nothing runs window code during static destruction.
+    static Core& core = *new Core;
     return core;
 }
 

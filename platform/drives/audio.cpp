@@ -1,0 +1,437 @@
+// The play path shared by the simulated drive, the demo disc and the disc
+// image: SDL2 audio in real time, or the platform clock; the WAV writer.
+#include "drives/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "host/host.h"
+#include "mmsystem/mm.h"
+
+namespace plat::drives {
+
+namespace {
+
+// How often the program thread writes the WAV on the clock, and tops up the
+// device's buffer in real time.
+constexpr uint32_t kClockTickMs = 50;
+constexpr uint32_t kFeedTickMs = 20;
+// The device buffer ahead of what is heard: a quarter of a second.
+constexpr size_t kRingFrames = kSampleRate / 4;
+
+// ---- The WAV file ----------------------------------------------------------
+
+class Wav {
+public:
+    ~Wav() {
+        if (file_) std::fclose(file_);
+    }
+    void Write(const int16_t* samples, size_t frames) {
+        if (!opened_) Open();
+        if (!file_ || frames == 0) return;
+        std::fwrite(samples, sizeof(int16_t) * 2, frames, file_);
+        dataBytes_ += static_cast<uint32_t>(frames * 4);
+        // Keep the header true after every write, so the file can be read
+        // while the program runs and after it ends without closing it.
+        std::fseek(file_, 4, SEEK_SET);
+        Put32(36 + dataBytes_);
+        std::fseek(file_, 40, SEEK_SET);
+        Put32(dataBytes_);
+        std::fseek(file_, 0, SEEK_END);
+        std::fflush(file_);
+    }
+    bool Enabled() {
+        if (!opened_) Open();
+        return file_ != nullptr;
+    }
+
+private:
+    void Open() {
+        opened_ = true;
+        std::string path = plat::Config("TAMBORO_AUDIO");
+        if (path.empty()) return;
+        file_ = std::fopen(path.c_str(), "wb");
+        if (!file_) {
+            std::fprintf(stderr, "%s: cannot write the audio file %s\n",
+                         plat::ProgramName().c_str(), path.c_str());
+            return;
+        }
+        std::fwrite("RIFF", 1, 4, file_);
+        Put32(36);
+        std::fwrite("WAVEfmt ", 1, 8, file_);
+        Put32(16);
+        Put16(1);  // PCM
+        Put16(2);  // stereo
+        Put32(kSampleRate);
+        Put32(kSampleRate * 4);
+        Put16(4);
+        Put16(16);
+        std::fwrite("data", 1, 4, file_);
+        Put32(0);
+        std::fflush(file_);
+    }
+    void Put32(uint32_t v) {
+        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        std::fwrite(b, 1, 4, file_);
+    }
+    void Put16(uint16_t v) {
+        uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        std::fwrite(b, 1, 2, file_);
+    }
+
+    bool opened_ = false;
+    FILE* file_ = nullptr;
+    uint32_t dataBytes_ = 0;
+};
+
+Wav& TheWav() {
+    static Wav wav;
+    return wav;
+}
+
+// ---- The SDL audio device ---------------------------------------------------
+// Shared with the audio callback; every field below `lock` is touched only
+// with the device locked (SDL holds that lock while the callback runs). The
+// callback only copies what the program thread rendered, applies the level
+// and counts what was consumed; at the end of a play it asks the program
+// thread, through the platform's event queue, to finish it. It never calls
+// program code.
+struct SdlOut {
+    SDL_AudioDeviceID device = 0;
+    bool tried = false;
+    std::vector<int16_t> ring = std::vector<int16_t>(kRingFrames * 2);
+    uint64_t written = 0;  // frames put into the ring
+    uint64_t read = 0;     // frames consumed by the device
+    uint64_t total = 0;    // frames of the play in progress
+    bool active = false;
+    bool endPosted = false;
+    uint32_t generation = 0;
+    AudioPlayer* owner = nullptr;
+    std::atomic<uint32_t> level{0xFFFFFFFFu};  // low word left, high word right
+};
+
+SdlOut& Out() {
+    static SdlOut* out = new SdlOut;  // never destroyed: the callback may run until the process ends
+    return *out;
+}
+
+void Callback(void*, Uint8* stream, int len) {
+    SdlOut& o = Out();
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    size_t frames = static_cast<size_t>(len) / 4;
+    size_t copied = 0;
+    if (o.active) {
+        uint64_t avail = o.written - o.read;
+        copied = static_cast<size_t>(std::min<uint64_t>(avail, frames));
+        for (size_t i = 0; i < copied; ++i) {
+            size_t slot = static_cast<size_t>((o.read + i) % kRingFrames);
+            out[2 * i] = o.ring[2 * slot];
+            out[2 * i + 1] = o.ring[2 * slot + 1];
+        }
+        o.read += copied;
+        uint32_t level = o.level.load();
+        ApplyLevel(out, copied, static_cast<uint16_t>(level), static_cast<uint16_t>(level >> 16));
+        if (!o.endPosted && o.read >= o.total) {
+            o.endPosted = true;
+            AudioPlayer* owner = o.owner;
+            uint32_t generation = o.generation;
+            plat::ScheduleAt(0, [owner, generation] {
+                if (Out().owner == owner && owner) owner->SdlEnded(generation);
+            });
+            plat::host::Wake();
+        }
+    }
+    std::memset(out + copied * 2, 0, (frames - copied) * 4);
+}
+
+// Opens the device on the first real-time play. False: no sound device
+// (the play then follows the clock, so it still keeps time).
+bool OpenDevice() {
+    SdlOut& o = Out();
+    if (o.tried) return o.device != 0;
+    o.tried = true;
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = Callback;
+    SDL_AudioSpec have{};
+    o.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    return o.device != 0;
+}
+
+uint32_t CurrentLevelWord() {
+    uint16_t l = 0xFFFF, r = 0xFFFF;
+    plat::mm::CdAudioLevel(&l, &r);
+    return uint32_t(l) | (uint32_t(r) << 16);
+}
+
+bool forceSdl = false;
+
+bool UseSdl() {
+    if (plat::IsVirtualTime()) return false;
+    return forceSdl || plat::host::Current() == plat::host::Kind::Sdl;
+}
+
+uint32_t MsForSamples(uint64_t samples) {
+    return static_cast<uint32_t>((samples * 1000 + kSampleRate - 1) / kSampleRate);
+}
+
+}  // namespace
+
+void ApplyLevel(int16_t* samples, size_t frames, uint16_t left, uint16_t right) {
+    if (left == 0xFFFF && right == 0xFFFF) return;
+    for (size_t i = 0; i < frames; ++i) {
+        samples[2 * i] = static_cast<int16_t>(int32_t(samples[2 * i]) * left / 65535);
+        samples[2 * i + 1] = static_cast<int16_t>(int32_t(samples[2 * i + 1]) * right / 65535);
+    }
+}
+
+void WriteWav(const int16_t* samples, size_t frames) { TheWav().Write(samples, frames); }
+
+void ForceSdlAudio(bool on) { forceSdl = on; }
+
+// ---- AudioPlayer ------------------------------------------------------------
+
+AudioPlayer::AudioPlayer(SampleSource source) : source_(std::move(source)) {}
+
+AudioPlayer::~AudioPlayer() {
+    CancelEvents();
+    if (realTime_) {
+        SdlOut& o = Out();
+        SDL_LockAudioDevice(o.device);
+        if (o.owner == this) {
+            o.owner = nullptr;
+            o.active = false;
+        }
+        SDL_UnlockAudioDevice(o.device);
+    }
+}
+
+void AudioPlayer::CancelEvents() {
+    if (endEvent_) plat::CancelEvent(endEvent_);
+    if (tickEvent_) plat::CancelEvent(tickEvent_);
+    endEvent_ = tickEvent_ = 0;
+}
+
+void AudioPlayer::Start(uint64_t from, uint64_t to, std::function<void()> onEnd) {
+    Halt();
+    onEnd_ = std::move(onEnd);
+    from_ = produced_ = wavPos_ = held_ = from;
+    to_ = std::max(from, to);
+    active_ = true;
+    ++generation_;
+    realTime_ = source_ && UseSdl() && OpenDevice();
+    if (realTime_) {
+        SdlOut& o = Out();
+        SDL_LockAudioDevice(o.device);
+        o.owner = this;
+        o.written = o.read = 0;
+        o.total = to_ - from_;
+        o.active = true;
+        o.endPosted = false;
+        o.generation = generation_;
+        o.level = CurrentLevelWord();
+        SDL_UnlockAudioDevice(o.device);
+        Feed();
+        SDL_PauseAudioDevice(o.device, 0);
+    } else {
+        startTime_ = plat::Now();
+        endEvent_ = plat::ScheduleAt(startTime_ + MsForSamples(to_ - from_), [this] {
+            endEvent_ = 0;
+            Update();
+        });
+    }
+    ScheduleTick();
+}
+
+void AudioPlayer::ScheduleTick() {
+    // The clock mode needs ticks only to write the WAV as time passes; the
+    // real-time mode to keep the device fed.
+    bool wav = source_ && TheWav().Enabled();
+    if (!realTime_ && !wav) return;
+    uint32_t period = realTime_ ? kFeedTickMs : kClockTickMs;
+    tickEvent_ = plat::ScheduleAt(plat::Now() + period, [this] {
+        tickEvent_ = 0;
+        if (!active_) return;
+        Update();
+        if (active_) {
+            if (realTime_) Feed();
+            ScheduleTick();
+        }
+    });
+}
+
+bool AudioPlayer::Active() {
+    Update();
+    return active_;
+}
+
+uint64_t AudioPlayer::Position() {
+    if (!active_) return held_;
+    if (realTime_) {
+        SdlOut& o = Out();
+        SDL_LockAudioDevice(o.device);
+        uint64_t read = o.read;
+        SDL_UnlockAudioDevice(o.device);
+        return std::min(to_, from_ + read);
+    }
+    uint64_t elapsed = plat::Now() - startTime_;
+    return std::min(to_, from_ + elapsed * kSampleRate / 1000);
+}
+
+void AudioPlayer::WriteWavTo(uint64_t sample) {
+    if (!source_ || !TheWav().Enabled()) {
+        wavPos_ = std::max(wavPos_, sample);
+        return;
+    }
+    std::vector<int16_t> buffer;
+    uint16_t l = 0xFFFF, r = 0xFFFF;
+    plat::mm::CdAudioLevel(&l, &r);
+    while (wavPos_ < sample) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(sample - wavPos_, 8192));
+        buffer.resize(n * 2);
+        source_(wavPos_, buffer.data(), n);
+        ApplyLevel(buffer.data(), n, l, r);
+        WriteWav(buffer.data(), n);
+        wavPos_ += n;
+    }
+}
+
+void AudioPlayer::Update() {
+    if (!active_) return;
+    uint64_t pos = Position();
+    WriteWavTo(pos);
+    if (pos >= to_) Finish();
+}
+
+void AudioPlayer::Finish() {
+    Halt();
+    if (onEnd_) {
+        auto onEnd = std::move(onEnd_);
+        onEnd_ = nullptr;
+        onEnd();
+    }
+}
+
+void AudioPlayer::Halt() {
+    if (!active_) return;
+    uint64_t pos = Position();
+    WriteWavTo(pos);
+    held_ = pos;
+    active_ = false;
+    CancelEvents();
+    if (realTime_) {
+        SdlOut& o = Out();
+        SDL_LockAudioDevice(o.device);
+        if (o.owner == this) o.active = false;
+        SDL_UnlockAudioDevice(o.device);
+        SDL_PauseAudioDevice(o.device, 1);
+    }
+}
+
+void AudioPlayer::Hold(uint64_t sample) {
+    Halt();
+    onEnd_ = nullptr;
+    held_ = wavPos_ = sample;
+}
+
+void AudioPlayer::SdlEnded(uint32_t generation) {
+    if (active_ && realTime_ && generation == generation_) Update();
+}
+
+void AudioPlayer::Feed() {
+    SdlOut& o = Out();
+    SDL_LockAudioDevice(o.device);
+    uint64_t space = kRingFrames - (o.written - o.read);
+    o.level = CurrentLevelWord();
+    SDL_UnlockAudioDevice(o.device);
+    size_t n = static_cast<size_t>(std::min<uint64_t>(space, to_ - produced_));
+    if (n == 0) return;
+    std::vector<int16_t> buffer(n * 2);
+    source_(produced_, buffer.data(), n);
+    produced_ += n;
+    SDL_LockAudioDevice(o.device);
+    for (size_t i = 0; i < n; ++i) {
+        size_t slot = static_cast<size_t>((o.written + i) % kRingFrames);
+        o.ring[2 * slot] = buffer[2 * i];
+        o.ring[2 * slot + 1] = buffer[2 * i + 1];
+    }
+    o.written += n;
+    SDL_UnlockAudioDevice(o.device);
+}
+
+// ---- AudioDrive ---------------------------------------------------------------
+
+Mode AudioDrive::CurrentMode() {
+    Update();
+    if (!present_) return Mode::NoDisc;
+    if (player_.Active()) return Mode::Playing;
+    return paused_ ? Mode::Paused : Mode::Stopped;
+}
+
+uint32_t AudioDrive::Position() {
+    Update();
+    return static_cast<uint32_t>(player_.Position() / kSamplesPerFrame);
+}
+
+bool AudioDrive::Play(uint32_t from, uint32_t to) {
+    if (!present_) return false;
+    paused_ = false;
+    player_.Start(uint64_t(from) * kSamplesPerFrame, uint64_t(to) * kSamplesPerFrame,
+                  [] { PlayEnded(true); });
+    return true;
+}
+
+void AudioDrive::Pause() {
+    if (!present_) return;
+    Update();
+    if (player_.Active()) {
+        player_.Halt();
+        paused_ = true;
+    }
+}
+
+void AudioDrive::Stop() {
+    Update();
+    player_.Halt();
+    paused_ = false;
+}
+
+void AudioDrive::Seek(uint32_t frame) {
+    paused_ = false;
+    player_.Hold(uint64_t(frame) * kSamplesPerFrame);
+}
+
+bool AudioDrive::Eject(std::string*) {
+    Update();
+    bool wasPlaying = player_.Active();
+    Unload();
+    if (wasPlaying) PlayEnded(false);
+    return true;
+}
+
+void AudioDrive::Load(const Toc& toc) {
+    toc_ = toc;
+    present_ = true;
+    paused_ = false;
+    player_.Hold(toc_.starts.empty() ? uint64_t(kFirstTrackStart) * kSamplesPerFrame
+                                     : uint64_t(toc_.starts[0]) * kSamplesPerFrame);
+}
+
+void AudioDrive::Unload() {
+    player_.Hold(0);
+    toc_ = Toc{};
+    present_ = false;
+    paused_ = false;
+}
+
+}  // namespace plat::drives

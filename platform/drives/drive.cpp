@@ -1,0 +1,134 @@
+// The drive of this process: chosen by TAMBORO_CDROM, changed by the
+// automation script's `insert` and `eject`.
+#include "drives/drive.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "drives/drives.h"
+#include "kernel/kernel.h"
+
+namespace plat::drives {
+
+namespace {
+
+// Never destroyed: its plays hold events in the platform's queue and the
+// audio device's callback, which may outlive the order of static
+// destruction at exit.
+struct Holder {
+    std::unique_ptr<Drive> drive;
+};
+std::unique_ptr<Drive>& TheDrive() {
+    static Holder* holder = new Holder;
+    return holder->drive;
+}
+
+std::function<void(bool)>& EndHandler() {
+    static std::function<void(bool)> handler;
+    return handler;
+}
+
+std::unique_ptr<Drive> MakeFromConfig() {
+    std::string spec = plat::Config("TAMBORO_CDROM");
+    if (spec.empty()) {
+        // A real drive when the machine has one, else the demo disc, so the
+        // player always has something to play.
+        if (DeviceDriveExists()) {
+            std::string error;
+            if (auto d = MakeDeviceDrive("", &error)) return d;
+        }
+        return MakeDemoDrive();
+    }
+    if (spec == "demo") return MakeDemoDrive();
+    if (spec.rfind("sim:", 0) == 0) {
+        std::string file = spec.substr(4);
+        if (file.empty()) return MakeSimulatedDrive("sim:", nullptr);
+        SimDisc disc;
+        std::string error;
+        if (!ParseSimDisc(file, &disc, &error)) ConfigError("TAMBORO_CDROM: " + error);
+        return MakeSimulatedDrive(spec, &disc);
+    }
+    if (spec.rfind("image:", 0) == 0) {
+        std::string error;
+        auto d = MakeImageDrive(spec.substr(6), &error);
+        if (!d) ConfigError("TAMBORO_CDROM: " + error);
+        return d;
+    }
+    if (spec == "device" || spec.rfind("device:", 0) == 0) {
+        std::string error;
+        auto d = MakeDeviceDrive(spec == "device" ? "" : spec.substr(7), &error);
+        if (!d) ConfigError("TAMBORO_CDROM: " + error);
+        return d;
+    }
+    ConfigError("TAMBORO_CDROM: unknown drive '" + spec +
+                "' (demo, sim:FILE, image:FILE.cue, device or device:/dev/srN)");
+}
+
+}  // namespace
+
+int Toc::TrackAt(uint32_t frame) const {
+    int n = Tracks();
+    for (int t = n; t >= 1; --t)
+        if (frame >= starts[t - 1]) return t;
+    return n >= 1 ? 1 : 0;
+}
+
+Drive* Current() {
+    auto& d = TheDrive();
+    if (!d) d = MakeFromConfig();
+    return d.get();
+}
+
+void SetPlayEndHandler(std::function<void(bool)> handler) { EndHandler() = std::move(handler); }
+
+void PlayEnded(bool reached) {
+    if (EndHandler()) EndHandler()(reached);
+}
+
+void CdLevelChanging() {
+    // Write the audio played so far at the old level.
+    if (auto& d = TheDrive()) d->Update();
+}
+
+void CdLevelChanged() {
+    if (auto& d = TheDrive()) d->LevelChanged();
+}
+
+void ConfigError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", plat::ProgramName().c_str(), message.c_str());
+    // Stop at once: every open file is flushed, but no static object is
+    // torn down under whatever the program had half set up.
+    std::fflush(nullptr);
+    std::_Exit(2);
+}
+
+bool Insert(const std::string& discFile, std::string* error) {
+    SimDisc disc;
+    std::string message;
+    if (!ParseSimDisc(discFile, &disc, &message)) {
+        if (error) *error = message;
+        return false;
+    }
+    auto& d = TheDrive();
+    if (d && IsSimulated(d.get())) {
+        LoadSimDisc(d.get(), disc);
+        return true;
+    }
+    // Another kind of drive: its disc comes out, and the simulated drive
+    // takes its place with the new disc.
+    if (d) {
+        std::string ignored;
+        d->Eject(&ignored);
+    }
+    d = MakeSimulatedDrive("sim:" + discFile, &disc);
+    return true;
+}
+
+bool Eject(std::string* error) {
+    std::string message;
+    if (Current()->Eject(&message)) return true;
+    if (error) *error = message;
+    return false;
+}
+
+}  // namespace plat::drives

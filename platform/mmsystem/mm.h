@@ -1,0 +1,31 @@
+// Inside the platform: what the multimedia part offers the drives and the
+// tests. Programs never include this; they see only platform/include/.
+#pragma once
+
+#include <mmsystem.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace plat::mm {
+
+// ---- The device log (TAMBORO_DEVLOG) -------------------------------------
+// Writes "<clock ms> <text>" as one line when the log is set; the file is
+// created afresh by the first line of the process.
+void DevLog(const std::string& text);
+void DevLog(const std::string& text, uint32_t clock);  // a line stamped with an earlier clock
+
+// ---- The CD-audio level --------------------------------------------------
+// The level held by the first auxiliary device of technology CD audio, as
+// channel gains 0..0xFFFF (left, right). A device without volume control,
+// or no CD-audio device at all, plays at full level.
+void CdAudioLevel(uint16_t* left, uint16_t* right);
+
+// ---- Notifications -------------------------------------------------------
+// For tests: when set, every MM_MCINOTIFY is also handed to this function
+// (on the program's thread, at the moment it is posted).
+using NotifyObserver = std::function<void(HWND hwnd, WPARAM code, LPARAM lParam)>;
+void SetNotifyObserver(NotifyObserver observer);
+
+}  // namespace plat::mm

@@ -1,0 +1,204 @@
+// The drives that make sound: the demo disc's music, the disc image read
+// from a cue sheet, the WAV of TAMBORO_AUDIO with the CD-audio level
+// applied, and the real-time path through SDL audio.
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "drives/audio.h"
+#include "drives/drive.h"
+#include "drives/synth.h"
+#include "mm_fixture.h"
+
+namespace mm_test {
+namespace {
+
+constexpr DWORD TMSF(int t, int m, int s, int f = 0) { return MCI_MAKE_TMSF(t, m, s, f); }
+
+// The samples of a 44.1 kHz 16-bit stereo WAV (left, right interleaved).
+std::vector<int16_t> WavSamples(const std::string& path) {
+    std::string data = testing_support::ReadFile(path);
+    if (data.size() < 44 || data.compare(0, 4, "RIFF") != 0 || data.compare(36, 4, "data") != 0) return {};
+    uint32_t bytes = uint8_t(data[40]) | uint8_t(data[41]) << 8 | uint8_t(data[42]) << 16 | uint32_t(uint8_t(data[43])) << 24;
+    EXPECT_EQ(bytes, data.size() - 44);
+    std::vector<int16_t> samples((data.size() - 44) / 2);
+    std::memcpy(samples.data(), data.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+double Rms(const int16_t* s, size_t n) {
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += double(s[i]) * s[i];
+    return n ? std::sqrt(sum / n) : 0;
+}
+
+TEST_F(MciTest, TheDemoDiscHasADozenTracksOfOneToFourMinutes) {
+    UseDrive("demo");
+    device = Open();
+    EXPECT_EQ(Status(MCI_STATUS_MEDIA_PRESENT), TRUE);
+    EXPECT_EQ(Status(MCI_STATUS_NUMBER_OF_TRACKS), 12);
+    long long total = 0;
+    for (int t = 1; t <= 12; ++t) {
+        DWORD msf = static_cast<DWORD>(Status(MCI_STATUS_LENGTH, t));
+        int seconds = MCI_MSF_MINUTE(msf) * 60 + MCI_MSF_SECOND(msf);
+        EXPECT_GE(seconds, 60) << "track " << t;
+        EXPECT_LE(seconds, 250) << "track " << t;
+        total += seconds * 75 + MCI_MSF_FRAME(msf);
+    }
+    DWORD disc = static_cast<DWORD>(Status(MCI_STATUS_LENGTH));
+    EXPECT_EQ((MCI_MSF_MINUTE(disc) * 60 + MCI_MSF_SECOND(disc)) * 75 + MCI_MSF_FRAME(disc), total);
+}
+
+TEST_F(MciTest, PlayingTheDemoDiscWritesItsMusicAtTheCdAudioLevel) {
+    const std::string wav = root.File("played.wav");
+    setenv("TAMBORO_AUDIO", wav.c_str(), 1);
+    UseDrive("demo");
+    device = Open();
+    SetFormat(MCI_FORMAT_TMSF);
+    ASSERT_EQ(Play(MCI_FROM | MCI_TO | MCI_NOTIFY, TMSF(2, 0, 0), TMSF(2, 0, 2)), 0u);
+    AdvanceTo(1000);
+    EXPECT_EQ(WavSamples(wav).size(), 44100u * 2);  // written as the clock moves
+    AdvanceTo(2000);
+    ASSERT_EQ(Received().size(), 1u);
+    EXPECT_EQ(Received()[0].time, 2000u);
+    EXPECT_EQ(Status(MCI_STATUS_POSITION), TMSF(2, 0, 2));
+
+    ASSERT_EQ(auxSetVolume(0, 0x80008000), 0u);
+    ASSERT_EQ(Play(MCI_FROM | MCI_TO | MCI_NOTIFY, TMSF(2, 0, 0), TMSF(2, 0, 2)), 0u);
+    AdvanceTo(4000);
+    ASSERT_EQ(Received().size(), 2u);
+
+    std::vector<int16_t> s = WavSamples(wav);
+    ASSERT_EQ(s.size(), 2u * 88200 * 2);
+    const size_t half = 88200 * 2;
+    double full = Rms(s.data(), half), halved = Rms(s.data() + half, half);
+    EXPECT_GT(full, 1000.0);  // music, not silence
+    EXPECT_NEAR(halved / full, 0.5, 0.01);
+    int worst = 0;
+    for (size_t i = 0; i < half; ++i)
+        worst = std::max(worst, std::abs(s[half + i] - s[i] * 0x8000 / 0xFFFF));
+    EXPECT_LE(worst, 1);  // the same music, at half level
+}
+
+TEST_F(MciTest, AVolumeChangeDuringAPlayTakesEffectFromThatMoment) {
+    const std::string wav = root.File("played.wav");
+    setenv("TAMBORO_AUDIO", wav.c_str(), 1);
+    setenv("TAMBORO_AUX", "cdaudio:lr:0x0000ffff", 1);  // right channel silent
+    UseDrive("demo");
+    device = Open();
+    SetFormat(MCI_FORMAT_TMSF);
+    Play(MCI_FROM | MCI_TO, TMSF(1, 0, 10), TMSF(1, 0, 12));
+    AdvanceTo(1010);
+    auxSetVolume(0, 0x00000000);
+    AdvanceTo(3000);
+    std::vector<int16_t> s = WavSamples(wav);
+    ASSERT_EQ(s.size(), 88200u * 2);
+    const size_t change = 44541;  // 1010 ms
+    double left = 0, right = 0, after = 0;
+    for (size_t i = 0; i < change; ++i) left += std::abs(s[2 * i]), right += std::abs(s[2 * i + 1]);
+    for (size_t i = change; i < 88200; ++i) after += std::abs(s[2 * i]) + std::abs(s[2 * i + 1]);
+    EXPECT_GT(left, 0.0);
+    EXPECT_EQ(right, 0.0);
+    EXPECT_EQ(after, 0.0);
+}
+
+TEST(Synth, EachTrackIsItsOwnPieceAndAnyStretchRendersAlike) {
+    const uint64_t length = 44100 * 20;
+    plat::drives::Piece one(1, length), two(2, length);
+    const size_t n = 44100 * 6;
+    std::vector<int16_t> a(n * 2), b(n * 2), pieces(n * 2);
+    const uint64_t from = 44100 * 4;
+    one.Render(from, a.data(), n);
+    two.Render(from, b.data(), n);
+    EXPECT_NE(a, b);
+    EXPECT_GT(Rms(a.data(), a.size()), 1000.0);
+    // Rendered in uneven stretches, the piece gives the very same samples.
+    for (size_t at = 0, step = 1; at < n; at += step, step = step * 3 % 9973 + 1)
+        one.Render(from + at, pieces.data() + 2 * at, std::min(step, n - at));
+    EXPECT_EQ(a, pieces);
+    // The piece fades out to silence at its end.
+    std::vector<int16_t> tail(200 * 2);
+    one.Render(length - 200, tail.data(), 200);
+    EXPECT_LT(Rms(tail.data(), tail.size()), 200.0);
+}
+
+// A disc image of two audio tracks, 2 and 3 seconds, whose samples tell
+// where they come from.
+void WriteImage(const std::string& dir) {
+    std::ofstream bin(dir + "/disc.bin", std::ios::binary);
+    for (int sector = 0; sector < 375; ++sector)
+        for (int j = 0; j < 588; ++j) {
+            int16_t lr[2] = {int16_t(sector * 7 + j), int16_t(-sector * 3 - j)};
+            bin.write(reinterpret_cast<const char*>(lr), sizeof lr);
+        }
+    testing_support::WriteFile(dir + "/disc.cue",
+                               "FILE \"disc.bin\" BINARY\n"
+                               "  TRACK 01 AUDIO\n"
+                               "    INDEX 01 00:00:00\n"
+                               "  TRACK 02 AUDIO\n"
+                               "    INDEX 01 00:02:00\n");
+}
+
+TEST_F(MciTest, TheImageDriveReadsTheCueSheetAndPlaysTheSectors) {
+    WriteImage(root.path());
+    const std::string wav = root.File("played.wav");
+    setenv("TAMBORO_AUDIO", wav.c_str(), 1);
+    UseDrive("image:" + root.File("disc.cue"));
+    device = Open();
+    ASSERT_EQ(device, 1);
+    EXPECT_EQ(Status(MCI_STATUS_NUMBER_OF_TRACKS), 2);
+    EXPECT_EQ(Status(MCI_STATUS_LENGTH, 1), MCI_MAKE_MSF(0, 2, 0));
+    EXPECT_EQ(Status(MCI_STATUS_LENGTH, 2), MCI_MAKE_MSF(0, 3, 0));
+    EXPECT_EQ(Status(MCI_STATUS_LENGTH), MCI_MAKE_MSF(0, 5, 0));
+    EXPECT_EQ(Status(MCI_CDA_STATUS_TYPE_TRACK, 2), MCI_CDA_TRACK_AUDIO);
+    SetFormat(MCI_FORMAT_TMSF);
+    ASSERT_EQ(Play(MCI_FROM | MCI_TO | MCI_NOTIFY, TMSF(2, 0, 1), TMSF(2, 0, 1, 10)), 0u);
+    AdvanceTo(1000);
+    ASSERT_EQ(Received().size(), 1u);
+    EXPECT_EQ(Received()[0].code, MCI_NOTIFY_SUCCESSFUL);
+    std::vector<int16_t> s = WavSamples(wav);
+    ASSERT_EQ(s.size(), 10u * 588 * 2);
+    // Track 2 starts 150 sectors into the file; one second more is 75.
+    for (int k = 0; k < 10; ++k)
+        for (int j = 0; j < 588; j += 97) {
+            int sector = 225 + k;
+            EXPECT_EQ(s[2 * (k * 588 + j)], int16_t(sector * 7 + j));
+            EXPECT_EQ(s[2 * (k * 588 + j) + 1], int16_t(-sector * 3 - j));
+        }
+}
+
+TEST_F(MciTest, AnUnreadableCueSheetStopsTheProgram) {
+    UseDrive("image:" + root.File("none.cue"));
+    EXPECT_EXIT(Open(), ::testing::ExitedWithCode(2), "none.cue");
+}
+
+// On real time the play goes through SDL audio (the dummy driver under
+// test, or the clock when no device opens at all), and its end is reached
+// once the device has consumed the audio.
+TEST(RealTimeAudio, APlayEndsWhenItsAudioHasBeenConsumed) {
+    testing_support::TempRoot root;
+    const std::string wav = root.File("played.wav");
+    setenv("TAMBORO_AUDIO", wav.c_str(), 1);
+    plat::SetVirtualTime(false);
+    plat::drives::ForceSdlAudio(true);
+    auto drive = plat::drives::MakeDemoDrive();
+    bool ended = false, reached = false;
+    plat::drives::SetPlayEndHandler([&](bool r) { ended = true, reached = r; });
+    const uint32_t from = drive->DiscToc().TrackStart(3);
+    ASSERT_TRUE(drive->Play(from, from + 30));
+    EXPECT_EQ(drive->CurrentMode(), plat::drives::Mode::Playing);
+    for (int i = 0; i < 2000 && !ended; ++i) {
+        plat::RunDueEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(drive->Position(), from + 30);
+    EXPECT_EQ(drive->CurrentMode(), plat::drives::Mode::Stopped);
+    EXPECT_EQ(WavSamples(wav).size(), 30u * 588 * 2);
+}
+
+}  // namespace
+}  // namespace mm_test
