@@ -130,6 +130,33 @@ Region VisibleRegion(Window* w, bool clientOnly);  // surface coordinates
 void InvalidateAll(Window* w);                     // client, erase, and frame
 int BeepCount();                                   // MessageBeep calls so far
 
+// ---- needed by menus/controls (menu.cpp, msgbox.cpp, scrollbar.cpp) ----
+// Menu records alive now (CreateMenu, CreatePopupMenu, LoadMenu and the
+// window menus, less DestroyMenu), for tests that check popups are freed.
+int LiveMenuCount();
+// ---- end of what menus/controls need ----
+
+// ---- needed by dialogs (dialog.cpp, button.cpp, static.cpp, edit.cpp,
+// listbox.cpp and platform/shell) ----
+// Registers the dialog class "#32770" and the controls "button", "static",
+// "edit" and "listbox"; EnsureInit calls it with the other built-in classes.
+// Calling it again does nothing.
+void RegisterDialogClasses();
+// The 3-D controls look (platform/shell/ctl3d.cpp). While auto-subclassing
+// is on, every dialog made afterwards gets it: a grey face, sunken edits and
+// lists, 3-D check boxes and radio buttons. Set3DLook gives or takes it for
+// one dialog; Refresh3DLook follows changed system colours.
+void SetAutoSubclass3D(bool on);
+bool AutoSubclass3D();
+bool Set3DLook(HWND dialog, bool on);  // false when `dialog` is no dialog
+bool Has3DLook(HWND dialog);
+void Refresh3DLook();
+// The 3-D look's answer to WM_CTLCOLOR (sets the DC's colours too).
+HBRUSH ColorFor3D(HDC dc, int ctlColorType);
+// Dialog templates declared by the program (AddDialogResource).
+const ResDialog* FindDialogResource(LPCSTR name);
+// ---- end of what dialogs need ----
+
 // System colours and metrics used by USER's own drawing.
 constexpr int kCaptionHeight = 20;   // SM_CYCAPTION: caption and the line under it
 constexpr int kBorder = 1;           // SM_CXBORDER
