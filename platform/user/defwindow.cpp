@@ -94,6 +94,46 @@ void plat::user::TrackMove(Window* w, POINT start) {
     if (Get(hwnd)) ReleaseCapture();
 }
 
+// Move from the window menu: the arrow keys move the window 8 pixels a
+// press, Enter or a click keeps the place, Escape puts it back.
+static void KeyboardMove(Window* w) {
+    HWND hwnd = w->hwnd;
+    RECT orig = w->rect;
+    bool done = false;
+    ModalLoop([&] { return done || !Get(hwnd); },
+              [&](MSG& m) {
+                  Window* cur = Get(hwnd);
+                  if (!cur) return false;
+                  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+                      int dx = 0, dy = 0;
+                      switch (m.wParam) {
+                          case VK_LEFT: dx = -8; break;
+                          case VK_RIGHT: dx = 8; break;
+                          case VK_UP: dy = -8; break;
+                          case VK_DOWN: dy = 8; break;
+                          case VK_RETURN: done = true; return true;
+                          case VK_ESCAPE:
+                              SetWindowPos(hwnd, HWND(), orig.left, orig.top, 0, 0,
+                                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                              done = true;
+                              return true;
+                      }
+                      if (dx || dy)
+                          SetWindowPos(hwnd, HWND(), cur->rect.left + dx, cur->rect.top + dy, 0, 0,
+                                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                      return true;
+                  }
+                  if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP || m.message == WM_CHAR ||
+                      m.message == WM_SYSCHAR)
+                      return true;
+                  if (m.message == WM_LBUTTONDOWN || m.message == WM_NCLBUTTONDOWN) {
+                      done = true;
+                      return true;
+                  }
+                  return false;
+              });
+}
+
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Get(hwnd);
     if (!w) return 0;
@@ -179,8 +219,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                     if (top) SendMessage(top->hwnd, WM_CLOSE, 0, 0);
                     return 0;
                 case SC_MOVE:
-                    if (top && !top->minimized && (wParam & 0x000F) == HTCAPTION)
-                        TrackMove(top, MAKEPOINT(lParam));
+                    if (top && !top->minimized) {
+                        if ((wParam & 0x000F) == HTCAPTION) TrackMove(top, MAKEPOINT(lParam));
+                        else KeyboardMove(top);
+                    }
                     return 0;
                 case SC_KEYMENU:
                     if (top && (lParam == ' ' || lParam == 0))

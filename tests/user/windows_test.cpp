@@ -167,3 +167,15 @@ TEST_F(UserTest, TheMinimiseBoxMinimises) {
     Run("click 290 88");
     EXPECT_TRUE(IsIconic(w));
 }
+
+TEST_F(UserTest, MoveFromTheWindowMenuFollowsTheArrowKeys) {
+    HWND w = MakeTop(100, 80, 200, 150);
+    Run("key alt+SPACE\nkey M\nkey RIGHT\nkey RIGHT\nkey DOWN\nkey ENTER");
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 116);
+    EXPECT_EQ(r.top, 88);
+    Run("key alt+SPACE\nkey M\nkey LEFT\nkey ESCAPE");
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 116);
+}
