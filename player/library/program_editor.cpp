@@ -1,0 +1,6 @@
+#include "library/program_editor.h"
+
+int RunProgramDialog() {
+    // The dialog is not built yet: it changes nothing.
+    return 0;
+}

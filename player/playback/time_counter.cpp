@@ -1,0 +1,179 @@
+#include "playback/time_counter.h"
+
+#include "playback/cd_device.h"
+#include "playback/disc_state.h"
+#include "playback/transport.h"
+#include "shell/face_control_table.h"
+#include "shell/face_painting.h"
+#include "shell/input_routing.h"
+#include "shell/main_window.h"
+#include "playback/track_grid.h"
+
+namespace {
+
+void StepForward(DiscState& s) {
+    if (++s.elapsedSeconds >= 60) {
+        s.elapsedSeconds = 0;
+        ++s.elapsedMinutes;
+    }
+}
+
+int CounterSeconds(const DiscState& s) { return s.elapsedMinutes * 60 + s.elapsedSeconds; }
+
+}  // namespace
+
+void TimeCounterTick(HWND window) {
+    DiscState& s = discState;
+    if (s.transportMode == TRANSPORT_PAUSED) return;
+
+    if (!s.isPlaying) {
+        s.elapsedMinutes = 0;
+        s.elapsedSeconds = 0;
+    } else if (s.transportMode == TRANSPORT_FASTFORWARD) {
+        StepForward(s);
+    } else if (s.transportMode == TRANSPORT_REWIND) {
+        if (s.elapsedMinutes > 0 || s.elapsedSeconds > 0) {
+            if (--s.elapsedSeconds < 0) {
+                s.elapsedSeconds = 59;
+                --s.elapsedMinutes;
+            }
+        }
+    } else {
+        if (!s.isScanning) StepForward(s);
+        // Pull the counter forward to the device where the device is ahead.
+        // The two are compared as one time, so a counter one second ahead
+        // across a minute boundary is not pushed a minute on; a failed query
+        // or a position in another track leaves the counter alone.
+        const DWORD position = QueryCdStatus(deviceId, MCI_STATUS_POSITION, 0);
+        if (position != (DWORD)-1 && (int)(position & 0xff) == s.currentTrack) {
+            const int minutes = (int)((position >> 8) & 0xff);
+            const int seconds = (int)((position >> 16) & 0xff);
+            if (minutes * 60 + seconds > CounterSeconds(s)) {
+                s.elapsedMinutes = (int16_t)minutes;
+                s.elapsedSeconds = (int16_t)seconds;
+            }
+        }
+    }
+
+    s.positionSeconds = (uint16_t)(60 * s.elapsedMinutes + s.elapsedSeconds);
+    if (!s.miniLayout && (!positionBarPressed || s.isScanning))
+        SetPositionBarThumb(s.positionSeconds, TRUE);
+
+    int16_t shownMinutes, shownSeconds;
+    CounterDisplay(&shownMinutes, &shownSeconds);
+    DrawTimeText(window, HDC(), shownMinutes, shownSeconds, TIME_RUNNING_COLOR);
+
+    if (s.isPlaying) {
+        // Fast forward ends its entry when the counter reaches the track's
+        // length (also if it has run past it); rewind at 0:00.
+        if (s.transportMode == TRANSPORT_FASTFORWARD &&
+            CounterSeconds(s) >= s.trackLengthMinutes * 60 + s.trackLengthSeconds)
+            TrackEndStep(FALSE);
+        else if (s.transportMode == TRANSPORT_REWIND && s.elapsedMinutes == 0 &&
+                 s.elapsedSeconds == 0)
+            TrackEndStep(FALSE);
+    }
+}
+
+void CounterDisplay(int16_t* minutes, int16_t* seconds) {
+    const DiscState& s = discState;
+    if (!s.showRemainingTime) {
+        *minutes = s.elapsedMinutes;
+        *seconds = s.elapsedSeconds;
+        return;
+    }
+    // Signed division, truncating toward zero.
+    const int r =
+        (s.trackLengthMinutes - s.elapsedMinutes) * 60 - s.elapsedSeconds + s.trackLengthSeconds;
+    *minutes = (int16_t)(r / 60);
+    *seconds = (int16_t)(r % 60);
+}
+
+void DrawTimeText(HWND window, HDC dc, int16_t minutes, int16_t seconds, COLORREF color) {
+    if (!window) window = mainWindow;
+    RECT box;
+    RECT black;  // the black inside of the box, cleared under the text
+    HFONT font = panelFont;
+    if (isMinimized) {
+        GetClientRect(window, &box);
+        black = RECT{box.left, box.top + 11, box.right, box.bottom - 10};
+        font = iconFont ? iconFont : panelFont;
+    } else {
+        if (discState.miniLayout) {
+            const FaceControl& r = faceControls[FACE_MINI_TIME];
+            box = RECT{r.left, r.top, r.right, r.bottom};
+        } else {
+            // Nothing to draw into before the first paint has laid out the
+            // status panel.
+            if (!statusLayoutDone) return;
+            box = timeBoxRect;
+        }
+        black = RECT{box.left + 1, box.top + 1, box.right, box.bottom};
+    }
+    const bool ownDc = !dc;
+    if (ownDc) dc = GetDC(window);
+    if (!dc) return;
+    char text[16];
+    wsprintf(text, "%02d:%02d", (int)minutes, (int)seconds);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
+    FillRect(dc, &black, brush);
+    DeleteObject(brush);
+    // Exactly the first five characters.
+    DrawCentredText(dc, font, text, 5, box, RGB(0, 0, 0), color);
+    if (ownDc) ReleaseDC(window, dc);
+}
+
+void HandlePositionBarScroll(HWND window, WPARAM code, LPARAM lParam) {
+    (void)window;
+    DiscState& s = discState;
+    if (!s.isPlaying || s.isScanning) {
+        // Nothing moves, but the press on the bar is over: the thumb must
+        // not stay frozen through the next play.
+        positionBarPressed = 0;
+        return;
+    }
+
+    // The bar takes the focus ring.
+    HWND bar = FaceChildWindow(FACE_POSITIONBAR);
+    if (focusedControl == FACE_GRID) {
+        DrawGridCell(gridCursorIndex, TRUE, mainWindow, gridCursorTrack, CELL_UNCURSOR);
+    } else if (focusedControl >= 0 && focusedControl < CONTROL_COUNT &&
+               faceControls[focusedControl].kind == FACE_BUTTON) {
+        DrawFaceControl(HDC(), mainWindow, &faceControls[focusedControl], -1);
+    }
+    if (bar && GetFocus() != bar) SetFocus(bar);
+    focusedControl = FACE_POSITIONBAR;
+
+    int position = s.positionSeconds;
+    switch (code) {
+        case SB_LINELEFT: position -= 1; break;
+        case SB_LINERIGHT: position += 1; break;
+        case SB_PAGELEFT: position -= 10; break;
+        case SB_PAGERIGHT: position += 10; break;
+        case SB_THUMBPOSITION:
+            position = (int)(int16_t)LOWORD(lParam);
+            positionBarPressed = 0;
+            break;
+        default: return;  // thumb tracking, end of scroll
+    }
+    if (position < s.positionMin || position > s.positionMax) return;
+    if (position == s.positionSeconds) return;
+
+    s.positionSeconds = (uint16_t)position;
+    positionBarPressed = 0;
+    SetPositionBarThumb(s.positionSeconds, TRUE);
+    s.elapsedMinutes = (int16_t)(s.positionSeconds / 60);
+    s.elapsedSeconds = (int16_t)(s.positionSeconds % 60);
+    // A failed seek is not reported.
+    PlayCd(deviceId, PLAY_FROM | PLAY_TO | PLAY_NOTIFY,
+           Tmsf(s.currentTrack, s.elapsedMinutes, s.elapsedSeconds),
+           Tmsf(s.currentTrack, s.trackLengthMinutes, s.trackLengthSeconds));
+}
+
+void SetPositionBarRange(int max, BOOL redraw) {
+    if (HWND bar = FaceChildWindow(FACE_POSITIONBAR)) SetScrollRange(bar, SB_CTL, 0, max, redraw);
+}
+
+void SetPositionBarThumb(int position, BOOL redraw) {
+    if (HWND bar = FaceChildWindow(FACE_POSITIONBAR)) SetScrollPos(bar, SB_CTL, position, redraw);
+}

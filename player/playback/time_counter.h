@@ -1,0 +1,31 @@
+// The time counter (minutes and seconds within the current track, advanced
+// by timer 2 and pulled forward to the device's position) and the position
+// bar. The counter also drives fast forward and rewind.
+// The time text is drawn here, in the box of the window's present state.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+constexpr COLORREF TIME_RUNNING_COLOR = RGB(0, 255, 0);
+constexpr COLORREF TIME_STOPPED_COLOR = RGB(255, 0, 0);
+
+// Timer 2's tick.
+void TimeCounterTick(HWND window);
+
+// The counter in the present view: elapsed, or remaining when
+// showRemainingTime is set.
+void CounterDisplay(int16_t* minutes, int16_t* seconds);
+
+// Draws "%02d:%02d" of minutes and seconds in `color` on black in the time
+// box of the present window state (the status panel's time box, the mini
+// time panel, or the whole minimised window). A null dc: its own.
+void DrawTimeText(HWND window, HDC dc, int16_t minutes, int16_t seconds, COLORREF color);
+
+// WM_HSCROLL from the position bar.
+void HandlePositionBarScroll(HWND window, WPARAM code, LPARAM lParam);
+
+// The position bar's range 0..max, and its thumb.
+void SetPositionBarRange(int max, BOOL redraw);
+void SetPositionBarThumb(int position, BOOL redraw);

@@ -1,0 +1,548 @@
+#include "playback/transport.h"
+
+#include "library/disc_records.h"
+#include "library/library_dialog.h"
+#include "library/options_dialog.h"
+#include "library/settings_file.h"
+#include "library/track_names_dialog.h"
+#include "playback/cd_device.h"
+#include "playback/disc_state.h"
+#include "playback/time_counter.h"
+#include "playback/track_grid.h"
+#include "show_warning.h"
+#include "shell/face_control_table.h"
+#include "shell/face_painting.h"
+#include "shell/input_routing.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
+#include "volume/about_dialog.h"
+#include "volume/volume_dialog.h"
+
+// The help viewer is an optional part of the platform build: a weak
+// reference keeps the player linkable without it, and CMD_HELP then does
+// nothing.
+BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) __attribute__((weak));
+
+namespace {
+
+constexpr UINT STRING_CANNOT_PLAY = 4;
+
+// The warning box without its beep.
+void ShowQuietWarning(UINT stringId) {
+    char text[128];
+    if (LoadString(appInstance, stringId, text, sizeof text) <= 0) text[0] = '\0';
+    MessageBox(HWND(), text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+DiscState& S() { return discState; }
+
+bool InProgramOrder() { return S().playProgram != 0; }
+
+// The range test of the play order: index >= count, with the 16-bit index
+// compared against the 32-bit track count in disc order.
+bool PastEnd(uint16_t index) {
+    if (InProgramOrder()) return (int)index >= S().programCount;
+    return (int32_t)index >= S().trackCount;
+}
+
+int16_t TrackAt(uint16_t index) {
+    if (InProgramOrder()) return (int16_t)ProgramEntry(index);
+    return (int16_t)(index + 1);
+}
+
+int16_t FirstEntryTrack() { return InProgramOrder() ? (int16_t)ProgramEntry(0) : (int16_t)1; }
+
+// The scan end: scanTime + 1 seconds into the track, an 8-bit field.
+DWORD ScanEnd(int16_t track) { return Tmsf(track, 0, (S().scanTime + 1) & 0xff); }
+
+void ShowPlayingStatus(HWND window) {
+    ShowStatus(window, HDC(), S().isScanning ? 18 : 12);
+}
+
+void RedrawFaceControl(int index) {
+    DrawFaceControl(HDC(), mainWindow, &faceControls[index], index);
+}
+
+void InvalidateFaceControl(HWND window, int index, BOOL erase) {
+    const FaceControl& r = faceControls[index];
+    RECT rect{r.left, r.top, r.right, r.bottom};
+    InvalidateRect(window, &rect, erase);
+}
+
+void StartTimeCounter(UINT period) {
+    KillTimer(mainWindow, TIMER_TIMECOUNTER);
+    SetTimer(mainWindow, TIMER_TIMECOUNTER, period, nullptr);
+}
+
+// CMD_PLAY in the normal mode while not playing: the first entry of the
+// play order.
+LRESULT Play(HWND window) {
+    DiscState& s = S();
+    // A program order without an entry has nothing to play: the command is
+    // refused rather than asking the drive for a track 0.
+    if (InProgramOrder() && ProgramEntry(0) == 0) return COMMAND_REFUSED;
+
+    SendMessage(window, MSG_SETFOCUSCONTROL, 9, focusedControl);
+    s.currentTrack = FirstEntryTrack();
+    s.playIndex = 0;
+    if (StartEntry(s.isScanning, FALSE)) {
+        ShowPlayingStatus(window);
+        return COMMAND_DONE;
+    }
+    ShowWarning(STRING_CANNOT_PLAY);
+    s.discLoaded = 0;
+    ResetDiscState();
+    StopPlayback();
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    return COMMAND_DONE;
+}
+
+LRESULT Pause(HWND window) {
+    DiscState& s = S();
+    if (!PauseCdDevice(deviceId)) return COMMAND_DONE;
+    s.transportMode = TRANSPORT_PAUSED;
+    s.isPlaying = 0;
+    ShowStatus(window, HDC(), 13);
+    return COMMAND_DONE;
+}
+
+LRESULT Resume(HWND window) {
+    DiscState& s = S();
+    const DWORD length = QueryCdStatus(deviceId, MCI_STATUS_LENGTH, (DWORD)s.currentTrack);
+    const DWORD to = s.isScanning ? ScanEnd(s.currentTrack)
+                                  : Tmsf(s.currentTrack, MCI_MSF_MINUTE(length),
+                                         MCI_MSF_SECOND(length));
+    // No start: the device continues from where it paused.
+    if (PlayCd(deviceId, PLAY_TO | PLAY_NOTIFY, 0, to)) {
+        s.isPlaying = 1;
+        ShowPlayingStatus(window);
+    } else {
+        StopPlayback();
+    }
+    s.transportMode = TRANSPORT_NORMAL;
+    return COMMAND_DONE;
+}
+
+LRESULT Stop(HWND window) {
+    DiscState& s = S();
+    (void)window;
+    // A paused disc is stopped in the drive as well; it would otherwise
+    // stay paused there while the player shows it stopped.
+    const bool paused = s.transportMode == TRANSPORT_PAUSED && !s.isPlaying;
+    KillTimer(mainWindow, TIMER_TIMECOUNTER);
+    s.transportMode = TRANSPORT_NORMAL;
+    s.timeCounterRunning = 0;
+    s.isScanning = 0;
+    if (paused) StopCdDevice(deviceId);
+    StopPlayback();
+    return COMMAND_DONE;
+}
+
+// Fast forward (mode TRANSPORT_FASTFORWARD) or rewind: start, or end.
+LRESULT Wind(HWND window, int16_t mode) {
+    DiscState& s = S();
+    if (s.transportMode == mode) {
+        if (ResumeFromCounter()) {
+            StartTimeCounter(1000);
+            ShowStatus(window, HDC(), 12);
+        } else {
+            SendMessage(window, CMD_STOP, 0, 0);
+        }
+        s.transportMode = TRANSPORT_NORMAL;
+        return COMMAND_DONE;
+    }
+    if (s.transportMode != TRANSPORT_NORMAL || !s.isPlaying || s.isScanning)
+        return COMMAND_REFUSED;
+    s.transportMode = mode;
+    PauseCdDevice(deviceId);
+    StartTimeCounter(25);
+    s.timeCounterRunning = 1;
+    ShowStatus(window, HDC(), mode == TRANSPORT_FASTFORWARD ? 14 : 15);
+    return COMMAND_DONE;
+}
+
+LRESULT Scan(HWND window) {
+    DiscState& s = S();
+    if (s.isScanning) {
+        // Scanning ends into play from where the device is. While paused
+        // there is nothing playing to continue: refused.
+        if (s.transportMode != TRANSPORT_NORMAL) return COMMAND_REFUSED;
+        const BOOL resumed = ResumeFromCounter();
+        if (!resumed) StopPlayback();
+        s.isScanning = 0;
+        if (resumed) ShowStatus(window, HDC(), 12);
+        return COMMAND_DONE;
+    }
+    if (s.transportMode != TRANSPORT_NORMAL) return COMMAND_REFUSED;
+
+    if (!s.isPlaying) {
+        s.isScanning = 1;
+        const LRESULT r = SendMessage(window, CMD_PLAY, 0, 0);
+        // A refused Play leaves nothing to scan.
+        if (r == COMMAND_REFUSED) s.isScanning = 0;
+        return COMMAND_DONE;
+    }
+
+    // Playing: scanning begins with the next entry.
+    s.isScanning = 1;
+    DrawGridCell(s.playIndex, TRUE, window, s.currentTrack, CELL_NORMAL);
+    ++s.playIndex;
+    bool atEnd;
+    if (!InProgramOrder()) {
+        ++s.currentTrack;
+        atEnd = s.currentTrack > s.trackCount;
+    } else {
+        s.currentTrack = (int16_t)ProgramEntry(s.playIndex);
+        atEnd = s.currentTrack == 0;
+    }
+    if (atEnd) {
+        if (!s.repeatAtEnd) {
+            s.isScanning = 0;
+            StopPlayback();
+            return COMMAND_DONE;
+        }
+        s.playIndex = 0;
+        s.currentTrack = FirstEntryTrack();
+    }
+    if (!StartEntry(TRUE, FALSE)) {
+        s.isScanning = 0;
+        StopPlayback();
+        return COMMAND_DONE;
+    }
+    ShowStatus(window, HDC(), 18);
+    return COMMAND_DONE;
+}
+
+LRESULT SkipTrack(HWND window, BOOL backward) {
+    DiscState& s = S();
+    if (s.transportMode != TRANSPORT_NORMAL || !s.isPlaying) return COMMAND_REFUSED;
+    ShowStatus(window, HDC(), backward ? 17 : 16);
+    if (!TrackEndStep(backward)) {
+        // The order ended while the device still plays the entry that was
+        // skipped: stop it there too, so the disc does not play on behind a
+        // player that shows it stopped.
+        StopCdDevice(deviceId);
+        return COMMAND_REFUSED;
+    }
+    ShowPlayingStatus(window);
+    return COMMAND_DONE;
+}
+
+LRESULT ToggleTimeDirection(HWND window) {
+    DiscState& s = S();
+    s.showRemainingTime = s.showRemainingTime ? 0 : 1;
+    // The item always offers the other view.
+    if (menuPlay)
+        ModifyMenu(menuPlay, 315, MF_BYCOMMAND | MF_STRING, 315,
+                   s.showRemainingTime ? "Elapsed Time\t     T" : "Remaining Time\t     T");
+    if (!s.miniLayout) InvalidateFaceControl(window, FACE_STATUSPANEL, FALSE);
+    WriteSettingInt(OPTIONS_SECTION, "direction", s.showRemainingTime);
+    return COMMAND_DONE;
+}
+
+bool IsAllowedWithoutDisc() {
+    if (focusedControl < 0 || focusedControl >= CONTROL_COUNT) return false;
+    const int16_t command = faceControls[focusedControl].command;
+    return command == PlayerCode(CMD_EXIT) || command == PlayerCode(CMD_ABOUT) ||
+           command == PlayerCode(CMD_HELP);
+}
+
+}  // namespace
+
+LRESULT CommandHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    (void)wParam;
+    (void)lParam;
+    DiscState& s = S();
+    if (!s.discLoaded && !IsAllowedWithoutDisc()) return COMMAND_DECLINED;
+
+    switch (message) {
+        case CMD_TRACKNAMES:
+            if (RunTrackNamesDialog(window)) RedrawFaceControl(FACE_TITLE);
+            return COMMAND_DONE;
+
+        case CMD_VOLUME:
+            if (s.transportMode != TRANSPORT_NORMAL) return COMMAND_REFUSED;
+            if (!s.volumeSupported) {
+                ShowWarning(7);
+                return COMMAND_REFUSED;
+            }
+            RunVolumeDialog(window);
+            return COMMAND_DONE;
+
+        case CMD_PLAY:
+            if (s.transportMode == TRANSPORT_PAUSED) {
+                SendMessage(window, CMD_PAUSE, 0, 0);
+                return COMMAND_DONE;
+            }
+            if (s.transportMode == TRANSPORT_FASTFORWARD) {
+                SendMessage(window, CMD_FASTFORWARD, 0, 0);
+                return COMMAND_DONE;
+            }
+            if (s.transportMode == TRANSPORT_REWIND) {
+                SendMessage(window, CMD_REWIND, 0, 0);
+                return COMMAND_DONE;
+            }
+            if (s.isPlaying) return COMMAND_REFUSED;
+            return Play(window);
+
+        case CMD_PAUSE:
+            if (s.transportMode == TRANSPORT_PAUSED) return Resume(window);
+            if (s.isPlaying && s.transportMode == TRANSPORT_NORMAL) return Pause(window);
+            return COMMAND_REFUSED;
+
+        case CMD_STOP:
+            if (s.transportMode == TRANSPORT_NORMAL && !s.isPlaying) return COMMAND_REFUSED;
+            return Stop(window);
+
+        case CMD_FASTFORWARD:
+            return Wind(window, TRANSPORT_FASTFORWARD);
+
+        case CMD_REWIND:
+            return Wind(window, TRANSPORT_REWIND);
+
+        case CMD_SCAN:
+            return Scan(window);
+
+        case CMD_EXIT:
+            PostMessage(window, WM_CLOSE, 0, 0);
+            return COMMAND_DONE;
+
+        case CMD_ABOUT:
+            RunAboutDialog(window);
+            return COMMAND_DONE;
+
+        case CMD_OPTIONS: {
+            if (s.transportMode != TRANSPORT_NORMAL) return COMMAND_REFUSED;
+            const int result = RunOptionsDialog(window);
+            ActAfterOptionsDialog(window, result);
+            return COMMAND_DONE;
+        }
+
+        case CMD_MINIWINDOW:
+            if (s.transportMode == TRANSPORT_NORMAL) SendMessage(window, MSG_TOGGLEMINI, 0, 0);
+            return COMMAND_DONE;
+
+        case CMD_NEXTTRACK:
+            return SkipTrack(window, FALSE);
+
+        case CMD_PREVTRACK:
+            return SkipTrack(window, TRUE);
+
+        case CMD_HELP:
+            if (&WinHelp != nullptr) WinHelp(window, "TAMBORO.HLP", HELP_CONTENTS, 0);
+            return COMMAND_DONE;
+
+        case CMD_LIBRARY:
+            ScanLibrary();
+            RunLibraryDialog();
+            FreeLibraryList();
+            return COMMAND_DONE;
+
+        case CMD_TIMEDIRECTION:
+            return ToggleTimeDirection(window);
+
+        default:
+            return COMMAND_DECLINED;
+    }
+}
+
+BOOL StartEntry(BOOL scan, BOOL backward) {
+    DiscState& s = S();
+    for (int attempt = 0;; ++attempt) {
+        const DWORD length = QueryCdStatus(deviceId, MCI_STATUS_LENGTH, (DWORD)s.currentTrack);
+        s.trackLengthMinutes = MCI_MSF_MINUTE(length);
+        s.trackLengthSeconds = MCI_MSF_SECOND(length);
+        s.positionMax = (uint16_t)(s.trackLengthMinutes * 60 + s.trackLengthSeconds);
+
+        s.positionSeconds = 1;
+        SetPositionBarRange(s.positionMax, FALSE);
+        if (s.transportMode == TRANSPORT_REWIND) {
+            // Rewinding into this entry: the counter starts at its end.
+            s.elapsedMinutes = s.trackLengthMinutes;
+            s.elapsedSeconds = s.trackLengthSeconds;
+            SetPositionBarThumb(s.positionMax, TRUE);
+        } else {
+            s.elapsedMinutes = 0;
+            s.elapsedSeconds = 0;
+            SetPositionBarThumb(1, TRUE);
+        }
+
+        DrawGridCell(s.playIndex, TRUE, mainWindow, s.currentTrack, CELL_CURRENT);
+
+        if (!s.timeCounterRunning) {
+            SetTimer(mainWindow, TIMER_TIMECOUNTER, 1000, nullptr);
+            s.timeCounterRunning = 1;
+        }
+
+        // Fast forward or rewind running on into this entry: the device
+        // stays paused until the mode ends.
+        if (s.transportMode != TRANSPORT_NORMAL) return TRUE;
+
+        if (!SetTmsfFormat(deviceId)) return FALSE;
+
+        const DWORD to = scan ? ScanEnd(s.currentTrack)
+                              : Tmsf(s.currentTrack, s.trackLengthMinutes, s.trackLengthSeconds);
+        if (PlayCd(deviceId, PLAY_FROM | PLAY_TO | PLAY_NOTIFY, Tmsf(s.currentTrack, 0, 0), to)) {
+            s.isPlaying = 1;
+            return TRUE;
+        }
+
+        if (attempt == 1) return FALSE;
+        DrawGridCell(s.playIndex, TRUE, mainWindow, s.currentTrack, CELL_NORMAL);
+        if (s.currentTrack != 1) {
+            ShowQuietWarning(STRING_CANNOT_PLAY);
+            return FALSE;
+        }
+        // Track 1 that cannot be played is skipped once.
+        StepPlayOrder(backward ? STEP_PREVIOUS : STEP_NEXT, s.transportMode, &s.playIndex,
+                      s.repeatAtEnd, &s.currentTrack);
+    }
+}
+
+BOOL StepPlayOrder(int kind, int mode, uint16_t* index, BOOL wrap, int16_t* track) {
+    const DiscState& s = S();
+    uint16_t i = *index;
+    switch (kind) {
+        case STEP_NEXT:
+            i = (uint16_t)(mode >= TRANSPORT_REWIND ? i - 1 : i + 1);
+            break;
+        case STEP_ROW:
+            i = (uint16_t)(mode == 0 ? i + 15 : i - 15);
+            if (PastEnd(i)) return FALSE;
+            break;
+        case STEP_FIRST:
+            i = 0;
+            break;
+        case STEP_LAST: {
+            const int count =
+                InProgramOrder() ? s.programCount : (int)(uint16_t)(s.trackCount & 0xffff);
+            i = (uint16_t)(count - 1);
+            break;
+        }
+        default:
+            i = (uint16_t)(i - 1);
+            break;
+    }
+    if (PastEnd(i)) {
+        if (!wrap) return FALSE;
+        i = 0;
+    }
+    *index = i;
+    *track = TrackAt(i);
+    return TRUE;
+}
+
+int TrackEndStep(BOOL backward) {
+    DiscState& s = S();
+    if (!s.isPlaying || !s.discLoaded) return 1;
+    if (s.transportMode == TRANSPORT_NORMAL) s.isPlaying = 0;
+
+    s.elapsedMinutes = 0;
+    s.elapsedSeconds = 0;
+    DrawTimeText(mainWindow, HDC(), 0, 0, TIME_RUNNING_COLOR);
+    if (!isMinimized) {
+        if (!s.miniLayout) DrawGridCell(s.playIndex, TRUE, mainWindow, s.currentTrack, CELL_NORMAL);
+        RedrawFaceControl(s.miniLayout ? FACE_MINI_TRACKNAME : FACE_TRACKNAME);
+    }
+
+    if (StepPlayOrder(backward ? STEP_PREVIOUS : STEP_NEXT, s.transportMode, &s.playIndex,
+                      s.repeatAtEnd, &s.currentTrack)) {
+        StartEntry(s.isScanning, backward);
+        return 1;
+    }
+    StopPlayback();
+    if (s.timeCounterRunning == 1) {
+        s.timeCounterRunning = 0;
+        KillTimer(mainWindow, TIMER_TIMECOUNTER);
+    }
+    return 0;
+}
+
+BOOL ResumeFromCounter() {
+    DiscState& s = S();
+    const DWORD from = s.isScanning ? QueryCdStatus(deviceId, MCI_STATUS_POSITION, 0)
+                                    : Tmsf(s.currentTrack, s.elapsedMinutes, s.elapsedSeconds);
+    const DWORD to = Tmsf(s.currentTrack, s.trackLengthMinutes, s.trackLengthSeconds);
+    if (!PlayCd(deviceId, PLAY_FROM | PLAY_TO | PLAY_NOTIFY, from, to)) {
+        ShowQuietWarning(STRING_CANNOT_PLAY);
+        return FALSE;
+    }
+    SetPositionBarThumb(s.positionSeconds, TRUE);
+    return TRUE;
+}
+
+void StopPlayback() {
+    DiscState& s = S();
+    s.isScanning = 0;
+    s.elapsedMinutes = 0;
+    s.elapsedSeconds = 0;
+    s.transportMode = TRANSPORT_NORMAL;
+
+    if (!s.miniLayout) {
+        DrawGridCell(s.playIndex, TRUE, mainWindow, s.currentTrack, CELL_NORMAL);
+        DrawGridCell(gridCursorIndex, TRUE, mainWindow, gridCursorTrack, CELL_NORMAL);
+        DrawTimeText(mainWindow, HDC(), 0, 0, TIME_STOPPED_COLOR);
+        SetPositionBarThumb(1, TRUE);
+        RedrawFaceControl(FACE_TRACKNAME);
+    } else {
+        DrawTimeText(mainWindow, HDC(), 0, 0, TIME_STOPPED_COLOR);
+        RedrawFaceControl(FACE_MINI_TRACKNAME);
+    }
+
+    if (s.isPlaying == 1) StopCdDevice(deviceId);
+    s.isPlaying = 0;
+    s.currentTrack = -1;
+    if (!s.miniLayout) ShowStatus(mainWindow, HDC(), 11);
+}
+
+void HandleMciNotify(HWND window, WPARAM code, LPARAM lParam) {
+    (void)window;
+    (void)lParam;
+    // Only a request that reached its end moves the play order; superseded
+    // and aborted requests are ignored. The device's step is always forward.
+    if (code != MCI_NOTIFY_SUCCESSFUL) return;
+    TrackEndStep(FALSE);
+}
+
+void ReloadDisc(HWND window) {
+    const bool wasPlaying = S().isPlaying == 1;
+    if (wasPlaying) SendMessage(window, CMD_STOP, 0, 0);
+    S().discLoaded = 0;
+    SendMessage(window, WM_TIMER, TIMER_DISCPOLL, 0);
+    if (wasPlaying) SendMessage(window, CMD_PLAY, 0, 0);
+}
+
+void ActAfterOptionsDialog(HWND window, int result) {
+    if (result == 1 || result == 3) ReloadDisc(window);
+    if (result == 2 || result == 3) {
+        // The band between the status panel and the row of buttons.
+        const FaceControl& status = faceControls[FACE_STATUSPANEL];
+        const FaceControl& play = faceControls[FACE_PLAY];
+        RECT band{status.left, status.bottom + 3, status.right + 1, play.top - 3};
+        InvalidateRect(window, &band, TRUE);
+        UpdateWindow(window);
+        const int show = S().excludeVolumeControl ? SW_HIDE : SW_SHOW;
+        if (HWND bar = FaceChildWindow(FACE_VOLLEFTBAR)) ShowWindow(bar, show);
+        if (HWND bar = FaceChildWindow(FACE_VOLRIGHTBAR)) ShowWindow(bar, show);
+    }
+}
+
+void ActAfterProgramDialog(HWND window, int result) {
+    if (result == 1) {
+        DrawGrid(HDC(), window);
+    } else if (result == 2 || result == 3) {
+        ReloadDisc(window);
+    }
+}
+
+void LeavePlayer() {
+    DiscState& s = S();
+    if (s.stopOnExit == 1 && s.isPlaying == 1) {
+        StopCdDevice(deviceId);
+    } else if (s.isPlaying == 1) {
+        // Play on from where the disc is to its end, with nobody notified.
+        const DWORD position = QueryCdStatus(deviceId, MCI_STATUS_POSITION, 0);
+        PlayCd(deviceId, PLAY_FROM, position, 0);
+    }
+}

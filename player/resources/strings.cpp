@@ -1,0 +1,38 @@
+// The player's string table.
+#include <windows.h>
+
+#include <iterator>
+
+namespace {
+
+const ResString strings[] = {
+    {1, "Error registering window class"},
+    {2, "Window creation failed!"},
+    {3, "Unable to open CD Audio Device.  Please Make Sure CD is inserted corrected or no other "
+        "program is currently playing the CD."},
+    {4, "Unable To Continue or  Begin Playing CD"},
+    {5, "Tamboro is already running"},
+    {7, "Hardware does not have audio adjust ability."},
+    {8, "Failure to stop CD player."},
+    {9, "Failure to close CD Device."},
+    // The status texts.
+    {11, "Stopped"},
+    {12, "Playing"},
+    {13, "Paused"},
+    {14, "Fast Foward"},
+    {15, "Rewinding"},
+    {16, "Next Track"},
+    {17, "Previous Track"},
+    {18, "Scanning"},
+    {19, "Unable to open the \"tamboro.ini\" file."},
+};
+
+}  // namespace
+
+RESOURCES(player_strings) {
+    AddStringTable(strings, std::size(strings));
+}
+
+// Referenced by the main window so that the table is linked into every
+// program that links the player.
+void LinkPlayerStrings() {}

@@ -1,0 +1,265 @@
+#include "shell/main_window.h"
+
+#include "library/disc_records.h"
+#include "library/settings_file.h"
+#include "playback/cd_device.h"
+#include "playback/disc_load.h"
+#include "playback/disc_state.h"
+#include "playback/time_counter.h"
+#include "playback/track_grid.h"
+#include "playback/transport.h"
+#include "show_warning.h"
+#include "shell/face_control_table.h"
+#include "shell/face_painting.h"
+#include "shell/input_routing.h"
+#include "shell/menus.h"
+#include "shell/player_messages.h"
+#include "volume/volume_model.h"
+
+HINSTANCE appInstance;
+HWND mainWindow;
+int16_t isMinimized;
+HICON appIcon;
+HBITMAP volumeScaleBitmap;
+HBITMAP bannerBitmap;
+HBITMAP buttonPictures;
+
+namespace {
+
+// The four child scroll bars, in creation order.
+constexpr int scrollBarRecords[4] = {FACE_POSITIONBAR, FACE_GRIDBAR, FACE_VOLLEFTBAR,
+                                     FACE_VOLRIGHTBAR};
+
+void CreateScrollBars(HWND window) {
+    for (int record : scrollBarRecords) {
+        FaceControl& r = faceControls[record];
+        const DWORD style = WS_CHILD | (record == FACE_GRIDBAR ? SBS_VERT : SBS_HORZ);
+        HWND bar = CreateWindow("scrollbar", "", style, r.left, r.top, r.right, r.bottom, window,
+                                HMENU((uint16_t)r.command), appInstance, nullptr);
+        r.pictureCell = (int16_t)(uint16_t)bar;
+    }
+}
+
+void DestroyScrollBars() {
+    for (int record : scrollBarRecords) {
+        if (HWND bar = FaceChildWindow(record)) DestroyWindow(bar);
+        faceControls[record].pictureCell = 0;
+    }
+}
+
+LRESULT OnCreate(HWND window) {
+    DiscState& s = discState;
+    s.excludeVolumeControl = ReadSettingInt(OPTIONS_SECTION, "exclude", 0);
+    mainWindow = window;
+    CreateScrollBars(window);
+    ResetDiscState();
+    FirstDiscLoad(window);
+    s.positionMin = 1;
+    SetPositionBarThumb(0, FALSE);
+    SetTimer(window, TIMER_DISCPOLL, 3000, nullptr);
+    s.currentTrack = -1;
+    focusedControl = s.miniLayout ? FACE_MINI_PLAY : FACE_PLAY;
+    ShowWindow(window, SW_SHOW);
+    return 0;
+}
+
+void DeleteIfMade(HGDIOBJ object) {
+    if (object) DeleteObject(object);
+}
+
+LRESULT OnClose(HWND window) {
+    if (mouseCaptured) {
+        ReleaseCapture();
+        mouseCaptured = 0;
+    }
+    RestoreDeviceVolume();
+    LeavePlayer();
+    KillTimer(window, TIMER_DISCPOLL);
+    KillTimer(window, TIMER_TIMECOUNTER);
+    // With no device open there is nothing to close (and nothing to warn
+    // about).
+    if (deviceId) CloseCdDevice(deviceId);
+    deviceId = 0;
+    FreeDiscRecords();
+    DeleteIfMade(faceFont);
+    DeleteIfMade(panelFont);
+    DeleteIfMade(iconFont);
+    DeleteIfMade(volumeScaleBitmap);
+    DeleteIfMade(bannerBitmap);
+    DeleteIfMade(buttonPictures);
+    faceFont = panelFont = iconFont = HFONT();
+    volumeScaleBitmap = bannerBitmap = buttonPictures = HBITMAP();
+    DestroyScrollBars();
+    DestroyWindow(window);
+    if (window == mainWindow) PostQuitMessage(0);
+    return 0;
+}
+
+LRESULT OnWindowPosChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DiscState& s = discState;
+    if (!isMinimized) {
+        if (const WINDOWPOS* pos = FarPtrTo<WINDOWPOS>(lParam)) {
+            s.windowX = (int16_t)pos->x;
+            s.windowY = (int16_t)pos->y;
+            if (s.saveWindowPosition) {
+                WriteSettingInt(OPTIONS_SECTION, "x", s.windowX);
+                WriteSettingInt(OPTIONS_SECTION, "y", s.windowY);
+            }
+        }
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void LinkPlayerStrings();
+
+void LinkPlayerResources() { LinkPlayerStrings(); }
+
+int RegisterMainClass() {
+    WNDCLASS wc{};
+    wc.style = CS_BYTEALIGNWINDOW;
+    wc.lpfnWndProc = tamboro::WNDPROC;
+    wc.hInstance = appInstance;
+    wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
+    wc.hbrBackground = CreateSolidBrush(RGB(192, 192, 192));
+    wc.lpszClassName = "TAMBORO";
+    return RegisterClass(&wc) ? 0 : -1;
+}
+
+HWND OpenPlayer(HINSTANCE instance, int* exitCode) {
+    DiscState& s = discState;
+    appInstance = instance;
+    LinkPlayerResources();
+    *exitCode = 0;
+
+    if (RegisterMainClass() != 0) {
+        ShowWarning(1);
+        return HWND();
+    }
+
+    const int16_t useScreen = ReadSettingInt(OPTIONS_SECTION, "usescreen", 0);
+    const int16_t mini = ReadSettingInt(OPTIONS_SECTION, "miniwindow", 0);
+    s.saveWindowPosition = useScreen;
+    s.miniLayout = mini ? 1 : 0;
+    if (useScreen) {
+        s.windowX = ReadSettingInt(OPTIONS_SECTION, "x", 1);
+        s.windowY = ReadSettingInt(OPTIONS_SECTION, "y", 1);
+    } else {
+        s.windowX = 1;
+        s.windowY = 1;
+    }
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    s.windowWidth = (int16_t)(s.miniLayout ? MINI_CLIENT_WIDTH : FULL_CLIENT_WIDTH);
+    s.windowHeight =
+        (int16_t)((s.miniLayout ? MINI_CLIENT_HEIGHT : FULL_CLIENT_HEIGHT) + caption);
+
+    HWND window = CreateWindow("TAMBORO", "Tamboro",
+                               WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                               s.windowX, s.windowY, s.windowWidth, s.windowHeight, HWND(),
+                               HMENU(), instance, nullptr);
+    if (!window) {
+        ShowWarning(2);
+        *exitCode = 2;
+        return HWND();
+    }
+
+    // Let the window paint itself completely before anything else happens.
+    MSG msg;
+    while (PeekMessage(&msg, HWND(), 0, 0, PM_NOREMOVE)) {
+        if (!GetMessage(&msg, HWND(), 0, 0)) {
+            // The quit message stays for the message loop.
+            PostQuitMessage((int)msg.wParam);
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+
+    if (s.startPlayOnStartup) SendMessage(window, CMD_PLAY, 0, 0);
+    return window;
+}
+
+namespace tamboro {
+
+LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT offered;
+    if (OfferToCommandHandler(window, message, wParam, lParam, &offered)) return offered;
+
+    switch (message) {
+        case WM_CREATE:
+            return OnCreate(window);
+
+        case WM_SIZE:
+            if (wParam == SIZE_RESTORED && isMinimized) {
+                DeleteIfMade(iconFont);
+                iconFont = HFONT();
+                isMinimized = 0;
+                return 0;
+            }
+            break;
+
+        case WM_PAINT:
+            PaintFace(window);
+            return 0;
+
+        case WM_CLOSE:
+            return OnClose(window);
+
+        case WM_WINDOWPOSCHANGED:
+            return OnWindowPosChanged(window, message, wParam, lParam);
+
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+                isMinimized = 1;
+                iconFont = CreateFont(-10, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
+                                      DEFAULT_PITCH, nullptr);
+            }
+            break;
+
+        case WM_TIMER:
+            if (wParam == TIMER_DISCPOLL) {
+                DiscPollTick(window);
+                return 0;
+            }
+            if (wParam == TIMER_TIMECOUNTER) {
+                TimeCounterTick(window);
+                return 0;
+            }
+            break;
+
+        case WM_HSCROLL:
+            if (HIWORD(lParam) == (WORD)(uint16_t)FaceChildWindow(FACE_POSITIONBAR)) {
+                HandlePositionBarScroll(window, wParam, lParam);
+                return 0;
+            }
+            break;
+
+        case WM_VSCROLL:
+            HandleGridScroll(window, wParam, lParam);
+            return 0;
+
+        case MM_MCINOTIFY:
+            HandleMciNotify(window, wParam, lParam);
+            return 0;
+
+        case MSG_SETFOCUSCONTROL:
+            return SetFocusControl(window, (int)(int16_t)LOWORD(lParam));
+
+        case MSG_KEYCOMMAND:
+            return HandleKeyCommand(window, wParam, lParam);
+
+        case MSG_TOGGLEMINI:
+            return ToggleMiniLayout(window);
+
+        case CMD_PROGRAM:
+            return HandleProgramCommand(window);
+
+        default:
+            break;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace tamboro

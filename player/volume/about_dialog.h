@@ -1,0 +1,6 @@
+// The About dialog (resource "ABOUT").
+#pragma once
+
+#include <windows.h>
+
+void RunAboutDialog(HWND owner);
