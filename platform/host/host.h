@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+namespace plat::gdi {
+struct Surface;
+}
+
 namespace plat::host {
 
 enum class Kind { Headless, Sdl };
@@ -38,5 +42,12 @@ void RunUntilIdle();
 // The screen as composed now.
 void Screenshot(const std::string& pngPath);
 uint32_t ScreenPixel(int x, int y);  // 0x00RRGGBB
+// True once the program's message loop has seen WM_QUIT under RunScript or
+// RunUntilIdle (the rest of a script is then skipped); *exitCode gets the
+// code it quit with.
+bool ProgramEnded(int* exitCode = nullptr);
+// Reads a PNG (a screenshot) into `out`, for tests that check a written
+// file. False with a message when the file is not a readable PNG.
+bool ReadPng(const std::string& path, gdi::Surface* out, std::string* error = nullptr);
 
 }  // namespace plat::host

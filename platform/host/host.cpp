@@ -1,0 +1,170 @@
+// The host: which one runs (SDL window or headless), the screen's size,
+// and the entry points the message pump and the tests call.
+#include "host/host.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "host/hosts.h"
+#include "kernel/kernel.h"
+#include "user/user.h"
+
+namespace plat::host {
+
+namespace {
+
+struct HostState {
+    Kind kind = Kind::Headless;
+    int width = 640;
+    int height = 480;
+    bool started = false;
+    std::string startDir;
+    // The program's thread. It is never waiting when it wakes itself (an
+    // invalidation), so only other threads' wake-ups need delivering.
+    std::thread::id programThread = std::this_thread::get_id();
+};
+
+HostState& S() {
+    static HostState s;
+    return s;
+}
+
+[[noreturn]] void Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), message.c_str());
+    std::exit(code);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool ParseScreen(const std::string& text, int* w, int* h) {
+    std::string t = Lower(text);
+    size_t x = t.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 == t.size()) return false;
+    std::string a = t.substr(0, x), b = t.substr(x + 1);
+    if (a.find_first_not_of("0123456789") != std::string::npos ||
+        b.find_first_not_of("0123456789") != std::string::npos || a.size() > 5 || b.size() > 5)
+        return false;
+    *w = std::stoi(a);
+    *h = std::stoi(b);
+    // Coordinates are 16-bit; a screen smaller than a message box is no use.
+    return *w >= 200 && *h >= 150 && *w <= 8192 && *h <= 8192;
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+}
+
+void RememberStartDir() {
+    S().programThread = std::this_thread::get_id();
+    std::error_code ec;
+    S().startDir = std::filesystem::current_path(ec).string();
+}
+
+}  // namespace
+
+void Init() {
+    HostState& s = S();
+    RememberStartDir();
+    std::string screen = Config("TAMBORO_SCREEN", "640x480");
+    if (!ParseScreen(screen, &s.width, &s.height))
+        Fail("TAMBORO_SCREEN must be WIDTHxHEIGHT, for example 640x480 (not '" + screen + "')", 1);
+
+    std::string scriptFile = Config("TAMBORO_SCRIPT");
+    std::string hostName = Lower(Config("TAMBORO_HOST"));
+    if (!hostName.empty() && hostName != "sdl" && hostName != "headless")
+        Fail("TAMBORO_HOST must be sdl or headless (not '" + hostName + "')", 1);
+
+    if (!scriptFile.empty()) {
+        // A script drives everything and time is virtual; a script run never
+        // opens a window, whatever TAMBORO_HOST says.
+        std::ifstream in(scriptFile, std::ios::binary);
+        if (!in) Fail("cannot read the script " + scriptFile, 3);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::vector<script::Action> actions;
+        std::string error;
+        // The whole script is checked before the program starts, so that a
+        // mistake on line 40 does not show only after a long run.
+        if (!script::Parse(text.str(), &actions, &error)) Fail(error, 3);
+        s.kind = Kind::Headless;
+        SetVirtualTime(true);
+        headless::SetScript(std::move(actions));
+        s.started = true;
+        return;
+    }
+
+    if (hostName.empty()) hostName = HasDisplay() ? "sdl" : "headless";
+    if (hostName == "sdl") {
+        std::string error;
+        if (!sdl::Start(s.width, s.height, &error))
+            Fail("cannot open the SDL window: " + error +
+                     " (without a display, set TAMBORO_HOST=headless)",
+                 1);
+        s.kind = Kind::Sdl;
+    } else {
+        s.kind = Kind::Headless;  // real time: the program simply runs
+    }
+    s.started = true;
+}
+
+Kind Current() { return S().kind; }
+int ScreenWidth() { return S().width; }
+int ScreenHeight() { return S().height; }
+
+void WaitForWork(uint32_t deadline) {
+    if (S().kind == Kind::Sdl) sdl::WaitForWork(deadline);
+    else headless::WaitForWork(deadline);
+}
+
+void Wake() {
+    if (std::this_thread::get_id() == S().programThread) return;
+    if (S().kind == Kind::Sdl) sdl::Wake();
+    else headless::Wake();
+}
+
+void StartHeadless(int width, int height) {
+    HostState& s = S();
+    RememberStartDir();
+    s.kind = Kind::Headless;
+    s.width = width;
+    s.height = height;
+    s.started = true;
+    SetVirtualTime(true);
+}
+
+void ComposeInto(gdi::Surface& screen) {
+    user::ComposeScreen(screen);  // sizes the surface to the screen
+}
+
+std::string ScriptPath(const std::string& file) {
+    std::filesystem::path p(file);
+    if (p.is_absolute() || S().startDir.empty()) return file;
+    return (std::filesystem::path(S().startDir) / p).string();
+}
+
+void Screenshot(const std::string& pngPath) {
+    gdi::Surface screen;
+    ComposeInto(screen);
+    std::string error;
+    if (!WritePng(pngPath, screen, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+uint32_t ScreenPixel(int x, int y) {
+    gdi::Surface screen;
+    ComposeInto(screen);
+    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
+    return screen.At(x, y);
+}
+
+}  // namespace plat::host

@@ -1,0 +1,94 @@
+// Inside platform/host: what the host files share. Nothing outside
+// platform/host includes this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gdi/gdi.h"
+#include "host/host.h"
+
+namespace plat::host {
+
+// ---- host.cpp -------------------------------------------------------------
+// The screen as composed now (desktop, windows, icons), screen-sized.
+void ComposeInto(gdi::Surface& screen);
+// Resolves a path named by a script line: relative paths are taken against
+// the directory the process started in (the program may change the current
+// DOS directory, which must not move the script's output around).
+std::string ScriptPath(const std::string& file);
+
+// ---- headless.cpp ---------------------------------------------------------
+namespace script {
+struct Action;
+}
+namespace headless {
+// The script of TAMBORO_SCRIPT, run by WaitForWork; the process ends when
+// it is over.
+void SetScript(std::vector<script::Action> actions);
+void WaitForWork(uint32_t deadline);
+void Wake();
+}  // namespace headless
+
+// ---- sdl.cpp --------------------------------------------------------------
+namespace sdl {
+// Opens the window; false with a message when there is no display.
+bool Start(int width, int height, std::string* error);
+void WaitForWork(uint32_t deadline);
+void Wake();
+}  // namespace sdl
+
+// ---- script.cpp -----------------------------------------------------------
+namespace script {
+
+// One step of a script line: a line becomes one or more of these (a click
+// is a press and a release; `key alt+F4` is four key events), and the
+// program runs until idle after each.
+struct Action {
+    enum Type { Move, Button, Key, Wait, Insert, Eject, Shot, Dump } type = Move;
+    int x = 0, y = 0;
+    int button = 0;
+    bool down = false;
+    unsigned vk = 0;
+    char ch = 0;
+    uint32_t ms = 0;
+    std::string file;
+    int line = 0;          // 1-based line number in the script
+    std::string text;      // the line as written, for messages
+};
+
+// Parses a whole script. False with "line N: TEXT: reason" on the first
+// bad line.
+bool Parse(const std::string& text, std::vector<Action>* actions, std::string* error);
+
+enum class Step { Done, Finished, Failed };
+
+// A script being run: the actions and where it stands.
+class Run {
+public:
+    explicit Run(std::vector<Action> actions) : actions_(std::move(actions)) {}
+    // Does the next thing: continues a running `wait` by advancing the clock
+    // to min(deadline, the wait's end), or executes the next action.
+    // Finished when nothing is left; Failed with *error for a line that
+    // could not be carried out (an insert that fails, a file that cannot be
+    // written).
+    Step Next(uint32_t deadline, std::string* error);
+    bool Waiting() const { return waiting_; }
+
+private:
+    std::vector<Action> actions_;
+    size_t next_ = 0;
+    bool waiting_ = false;
+    uint32_t waitEnd_ = 0;
+};
+
+// The message for a failed line.
+std::string LineMessage(const Action& a, const std::string& reason);
+
+}  // namespace script
+
+// ---- png.cpp --------------------------------------------------------------
+bool WritePng(const std::string& path, const gdi::Surface& surface, std::string* error);
+
+}  // namespace plat::host

@@ -1,0 +1,62 @@
+// Screenshots as PNG files, through libpng's simplified interface.
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "host/hosts.h"
+
+namespace plat::host {
+
+bool WritePng(const std::string& path, const gdi::Surface& surface, std::string* error) {
+    std::vector<uint8_t> rgb(size_t(surface.width) * surface.height * 3);
+    for (size_t i = 0, n = size_t(surface.width) * surface.height; i < n; ++i) {
+        uint32_t p = surface.pixels[i];
+        rgb[i * 3] = uint8_t(p >> 16);
+        rgb[i * 3 + 1] = uint8_t(p >> 8);
+        rgb[i * 3 + 2] = uint8_t(p);
+    }
+    // A shot into a folder that does not exist yet makes the folder: what a
+    // script writing screens/step1.png wants.
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(surface.width);
+    image.height = png_uint_32(surface.height);
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), surface.width * 3,
+                                 nullptr)) {
+        if (error) *error = "cannot write " + path + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+bool ReadPng(const std::string& path, gdi::Surface* out, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        if (error) *error = "cannot read " + path + ": " + image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        if (error) *error = "cannot read " + path + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    out->Resize(int(image.width), int(image.height));
+    for (size_t i = 0, n = size_t(image.width) * image.height; i < n; ++i)
+        out->pixels[i] = (uint32_t(rgb[i * 3]) << 16) | (uint32_t(rgb[i * 3 + 1]) << 8) |
+                         rgb[i * 3 + 2];
+    return true;
+}
+
+}  // namespace plat::host
