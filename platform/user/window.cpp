@@ -591,6 +591,20 @@ WNDPROC LongToWndProc(LONG value) {
     return i < t.size() ? t[i] : nullptr;
 }
 
+// The window's extra bytes, read and written as 16- or 32-bit values.
+template <class T>
+static bool ReadExtra(const Window* w, int index, T* value) {
+    if (index < 0 || size_t(index) + sizeof(T) > w->extraBytes.size()) return false;
+    memcpy(value, &w->extraBytes[size_t(index)], sizeof(T));
+    return true;
+}
+
+template <class T>
+static void WriteExtra(Window* w, int index, T value) {
+    if (index >= 0 && size_t(index) + sizeof(T) <= w->extraBytes.size())
+        memcpy(&w->extraBytes[size_t(index)], &value, sizeof(T));
+}
+
 LONG GetWindowLong(HWND hwnd, int index) {
     Window* w = Get(hwnd);
     if (!w) return 0;
@@ -599,12 +613,9 @@ LONG GetWindowLong(HWND hwnd, int index) {
         case GWL_STYLE: return (LONG)w->style;
         case GWL_EXSTYLE: return (LONG)w->exStyle;
     }
-    if (index >= 0 && size_t(index) + 4 <= w->extraBytes.size()) {
-        LONG v;
-        memcpy(&v, &w->extraBytes[size_t(index)], 4);
-        return v;
-    }
-    return 0;
+    LONG v = 0;
+    ReadExtra(w, index, &v);
+    return v;
 }
 
 LONG SetWindowLong(HWND hwnd, int index, LONG value) {
@@ -618,8 +629,7 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
         case GWL_STYLE: w->style = (DWORD)value; w->frameDirty = true; return old;
         case GWL_EXSTYLE: w->exStyle = (DWORD)value; return old;
     }
-    if (index >= 0 && size_t(index) + 4 <= w->extraBytes.size())
-        memcpy(&w->extraBytes[size_t(index)], &value, 4);
+    WriteExtra(w, index, value);
     return old;
 }
 
@@ -631,23 +641,17 @@ WORD GetWindowWord(HWND hwnd, int index) {
         case GWW_HINSTANCE: return w->instance.v;
         case GWW_HWNDPARENT: return GetParent(hwnd).v;
     }
-    if (index >= 0 && size_t(index) + 2 <= w->extraBytes.size()) {
-        WORD v;
-        memcpy(&v, &w->extraBytes[size_t(index)], 2);
-        return v;
-    }
-    return 0;
+    WORD v = 0;
+    ReadExtra(w, index, &v);
+    return v;
 }
 
 WORD SetWindowWord(HWND hwnd, int index, WORD value) {
     Window* w = Get(hwnd);
     if (!w) return 0;
     WORD old = GetWindowWord(hwnd, index);
-    if (index == GWW_ID) {
-        w->id = value;
-    } else if (index >= 0 && size_t(index) + 2 <= w->extraBytes.size()) {
-        memcpy(&w->extraBytes[size_t(index)], &value, 2);
-    }
+    if (index == GWW_ID) w->id = value;
+    else WriteExtra(w, index, value);
     return old;
 }
 
@@ -744,6 +748,15 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
                  SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
+// Every descendant paints again (after a show, a restore or a new size).
+static void InvalidateChildren(Window* w) {
+    for (HWND ch : w->children)
+        if (Window* c = Get(ch)) {
+            InvalidateAll(c);
+            InvalidateChildren(c);
+        }
+}
+
 static void RaiseTopLevel(Window* w) {
     auto& v = C().topLevels;
     // Owned windows stay above their owners: raise the owner chain's root
@@ -808,15 +821,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (!(flags & SWP_NOREDRAW) || IsTopLevel(w)) InvalidateAll(w);
         // Children keep their pixels only in a composited top-level's surface
         // that did not change size; otherwise they paint again.
-        std::function<void(Window*)> all = [&](Window* p) {
-            for (HWND ch : p->children)
-                if (Window* cw = Get(ch)) {
-                    InvalidateAll(cw);
-                    all(cw);
-                }
-        };
-        if (sized && IsTopLevel(w)) all(w);
-        if (moved && (w->style & WS_CHILD)) all(w);
+        if ((sized && IsTopLevel(w)) || (moved && (w->style & WS_CHILD))) InvalidateChildren(w);
     }
     if ((moved || sized) && (w->style & WS_CHILD) && (w->style & WS_VISIBLE)) InvalidateParentArea(w);
     if (!(flags & SWP_NOZORDER) && IsTopLevel(w)) {
@@ -892,14 +897,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
                 if (!Get(hwnd)) return FALSE;
                 w->style |= WS_VISIBLE;
                 InvalidateAll(w);
-                std::function<void(Window*)> all = [&](Window* p) {
-                    for (HWND ch : p->children)
-                        if (Window* cw = Get(ch)) {
-                            InvalidateAll(cw);
-                            all(cw);
-                        }
-                };
-                all(w);
+                InvalidateChildren(w);
                 if (w->style & WS_CHILD) InvalidateParentArea(w);
                 gdi::MarkScreenChanged();
             }
@@ -962,14 +960,7 @@ void plat::user::RestoreWindow(Window* w) {
     ComputeClient(w);
     w->surface.Resize(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top, 0xC0C0C0);
     InvalidateAll(w);
-    std::function<void(Window*)> all = [&](Window* p) {
-        for (HWND ch : p->children)
-            if (Window* cw = Get(ch)) {
-                InvalidateAll(cw);
-                all(cw);
-            }
-    };
-    all(w);
+    InvalidateChildren(w);
     RaiseTopLevel(w);
     gdi::MarkScreenChanged();
     WINDOWPOS wp{hwnd, HWND(), w->rect.left, w->rect.top, w->rect.right - w->rect.left,
