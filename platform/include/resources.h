@@ -1,7 +1,7 @@
 // Resources declared in C++.
 //
-// A program describes its string table, menus, bitmaps and icons (and later
-// its dialogs) in its own sources and hands them to the platform before
+// A program describes its string table, menus, bitmaps, icons and dialogs
+// in its own sources and hands them to the platform before
 // WinMain runs, with a RESOURCES block:
 //
 //     static const ResString strings[] = {{1, "Error registering window class"}};
@@ -53,6 +53,48 @@ void AddStringTable(const ResString* strings, size_t count);
 void AddMenuResource(LPCSTR name, const ResMenuItem* items, size_t count);
 void AddBitmapResource(LPCSTR name, const ResPicture& picture);
 void AddIconResource(LPCSTR name, const ResPicture& picture);
+
+// A dialog template. Positions and sizes are dialog units (see windows.h).
+// Controls are listed in template order, which is also their tab order and
+// their order for WS_GROUP. `cls` is "button", "static", "edit", "listbox"
+// or "scrollbar" (or a registered class); `style` is the control's own
+// styles (BS_, SS_, ES_, LBS_, SBS_) with its WS_ styles; WS_CHILD and
+// WS_VISIBLE are added for every control. `id` -1 stands for "no id".
+// For an SS_ICON static `text` is the icon's resource name (a text, or
+// MAKEINTRESOURCE(124)).
+//
+//     static const ResDialogItem aboutItems[] = {
+//         {1090, "button", BS_DEFPUSHBUTTON | WS_TABSTOP, 72, 57, 50, 14, "OK"},
+//         {1145, "static", SS_ICON, 8, 8, 18, 20, MAKEINTRESOURCE(124)},
+//     };
+//     static const ResDialog about = {"CD PLAYER",
+//         DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8,
+//         0, 0, 188, 72, aboutItems, std::size(aboutItems)};
+//     RESOURCES(about) { AddDialogResource("ABOUT", about); }
+//
+// Where the dialog opens: with DS_ABSALIGN at x, y on the screen; otherwise
+// at x, y from the owner's client area -- except that a template leaving
+// both at 0 (or with DS_CENTER) is centred over its owner, or on the screen
+// when it has none, and always kept on the screen.
+struct ResDialogItem {
+    int id;
+    const char* cls;
+    DWORD style;
+    int x, y, cx, cy;
+    const char* text;
+};
+struct ResDialog {
+    const char* caption;
+    DWORD style;
+    const char* fontName;  // null: the system font
+    int pointSize;
+    int x, y, cx, cy;
+    const ResDialogItem* items;
+    size_t count;
+};
+// The template and its items are the program's static data; they are used
+// where they stand, so they must live as long as the program.
+void AddDialogResource(LPCSTR name, const ResDialog& dialog);
 
 // Runs a block of resource declarations when the program starts.
 struct ResourceRegistrar {

@@ -72,6 +72,9 @@ void FrameIn(Window* w) {
         if (IsTopLevel(w) || (w->style & (WS_BORDER | WS_DLGFRAME)))
             SendMessage(w->hwnd, WM_NCPAINT, 1, 0);
     }
+    // A parent that paints over its children (no WS_CLIPCHILDREN) and has
+    // yet to paint would cover their frames: they wait for its paint.
+    if (!(w->style & WS_CLIPCHILDREN) && !w->update.Empty()) return;
     std::vector<HWND> kids = w->children;
     for (HWND ch : kids)
         if (Window* c = Get(ch)) FrameIn(c);

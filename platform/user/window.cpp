@@ -55,6 +55,7 @@ void plat::user::EnsureInit() {
     RegisterScrollBarClass();
     RegisterMenuClass();
     RegisterMessageBoxClass();
+    RegisterDialogClasses();
 }
 
 Window* plat::user::Get(HWND hwnd) {
@@ -1071,17 +1072,22 @@ HWND GetSysModalWindow() { return C().sysModal; }
 
 // ---- Hit testing -------------------------------------------------------------------------
 
+// The deepest child under a point. As in the interface, hidden and
+// disabled children are passed over, and so is a child that answers the hit
+// test with HTTRANSPARENT (statics, group boxes): the search goes on with
+// the siblings beneath, then the parent.
 static Window* ChildAt(Window* parent, POINT screen) {
+    LPARAM at = MAKELPARAM((int16_t)screen.x, (int16_t)screen.y);
     for (HWND ch : parent->children) {
         Window* c = Get(ch);
-        if (!c || !(c->style & WS_VISIBLE)) continue;
+        if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
         RECT r = ScreenRect(c);
-        if (PtInRect(&r, screen)) {
-            if (c->style & WS_DISABLED) return parent;  // disabled controls pass clicks on
-            RECT cr = ScreenClientRect(c);
-            if (PtInRect(&cr, screen)) return ChildAt(c, screen);
-            return c;
-        }
+        if (!PtInRect(&r, screen)) continue;
+        RECT cr = ScreenClientRect(c);
+        Window* found = PtInRect(&cr, screen) ? ChildAt(c, screen) : c;
+        if (found == c && SendMessage(ch, WM_NCHITTEST, 0, at) == HTTRANSPARENT) continue;
+        if (!Get(ch)) continue;
+        return found;
     }
     return parent;
 }

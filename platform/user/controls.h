@@ -1,0 +1,72 @@
+// What the dialog manager and the dialog controls (button, static, edit,
+// list box) share inside platform/user. Nothing else includes this.
+#pragma once
+
+#include <string>
+
+#include "user/core.h"
+
+namespace plat::user {
+
+// Class names as the templates write them.
+constexpr const char kDialogClass[] = "#32770";
+constexpr const char kButtonClass[] = "button";
+constexpr const char kStaticClass[] = "static";
+constexpr const char kEditClass[] = "edit";
+constexpr const char kListBoxClass[] = "listbox";
+
+// Presses a button as the user would (check boxes and radio buttons change
+// their state, then BN_CLICKED goes to the parent). The later interface's
+// BM_CLICK, used here by the dialog manager for access letters and arrows.
+constexpr UINT kButtonClick = 0x00F5;
+
+void RegisterButtonClass();
+void RegisterStaticClass();
+void RegisterEditClass();
+void RegisterListBoxClass();
+
+bool IsClass(const Window* w, const char* lowerName);
+bool IsDialog(const Window* w);
+
+// The look of a control: the 3-D look when its parent dialog has it.
+bool Control3D(HWND control);
+
+// Asks the parent for the control's colours (WM_CTLCOLOR), as every
+// control does before it paints; never null. The DC's text and background
+// colours are set by whoever answers.
+HBRUSH ControlColor(HWND control, HDC dc, int ctlColorType);
+
+// WM_COMMAND to the parent: the control's id, the control, the code.
+void NotifyParent(HWND control, WORD code);
+
+// A control took the focus: the dialog remembers it, and the default push
+// button follows (a focused push button is the default while it has the
+// focus, the template's default otherwise).
+void DialogFocusChanged(HWND control);
+
+// Controls that let the mouse through (statics, group boxes, and the dialog
+// itself for clicks that land on a disabled control) hand a mouse message
+// to the control beneath the point. True when someone took it.
+bool PassMouseOn(HWND from, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Repaints a control now, unless a window it lies in is still to be
+// painted (then the control paints after it, so the parent's background
+// does not cover it again).
+void RedrawControl(HWND control);
+
+// The control's font: what WM_SETFONT gave it, else the system font.
+HFONT FontOr(HFONT font);
+
+// The letter after '&' in a label (upper case), 0 for none.
+char AccessLetter(const std::string& text);
+
+// Drawing helpers shared by the controls.
+void FillSolid(HDC dc, const RECT& r, COLORREF color);
+// One-pixel edges: top and left in `topLeft`, bottom and right in `bottomRight`.
+void Edge(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight);
+// The inner ring of a sunken control's border (its own one-pixel frame):
+// black at the top and left, the face colour at the bottom and right. The
+// dialog draws the outer ring around it.
+void PaintSunkenBorder(Window* w);
+
+}  // namespace plat::user
