@@ -4,7 +4,7 @@ TAMBORO_PACKAGES=(
   cmake ninja-build pkg-config g++
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libcdio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 tamboro_ensure_packages() {

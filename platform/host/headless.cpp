@@ -63,10 +63,14 @@ void VirtualTimeWait(uint32_t deadline) {
     Headless& h = H();
     if (TakeWake()) return;  // another thread posted something: handle it first
     script::Run* run = !h.testScripts.empty() ? h.testScripts.back() : h.mainScript.get();
+    // Virtual time that passed with no line left to run (see below).
+    static uint32_t idleSince = 0;
+    static bool idle = false;
     if (run) {
         std::string error;
         switch (run->Next(deadline, &error)) {
             case script::Step::Done:
+                idle = false;
                 return;
             case script::Step::Failed:
                 ScriptFailed(error);
@@ -80,8 +84,15 @@ void VirtualTimeWait(uint32_t deadline) {
     // Virtual time with nothing left to feed the program (a test whose lines
     // are used up inside a modal loop): time moves to the next thing due;
     // with nothing due the program would wait for ever, so say so.
-    if (deadline != UINT32_MAX) {
-        uint32_t now = Now();
+    // A program that keeps waiting that way (a dialog left open, its timers
+    // still running) would never end: after ten virtual minutes say so.
+    constexpr uint32_t kIdleLimit = 10 * 60 * 1000;
+    uint32_t now = Now();
+    if (!idle) {
+        idle = true;
+        idleSince = now;
+    }
+    if (deadline != UINT32_MAX && now - idleSince < kIdleLimit) {
         AdvanceClock(deadline > now ? deadline : now + 1);
         return;
     }

@@ -1,7 +1,14 @@
 #include "playback/track_grid.h"
 
+#include "draw_frame.h"
+#include "library/disc_records.h"
+#include "playback/cd_device.h"
 #include "playback/disc_state.h"
+#include "playback/time_counter.h"
+#include "playback/transport.h"
+#include "show_warning.h"
 #include "shell/face_control_table.h"
+#include "shell/face_painting.h"
 #include "shell/main_window.h"
 
 uint16_t gridCursorIndex;
@@ -13,8 +20,18 @@ int16_t pressedCellShown;
 
 namespace {
 
-int OrderCount() {
-    return discState.playProgram ? discState.programCount : (int)(int16_t)(discState.trackCount & 0xffff);
+// The track that entry `index` of the play order shows.
+int16_t TrackOfEntry(uint16_t index) {
+    return discState.playProgram ? (int16_t)ProgramEntry(index) : (int16_t)(index + 1);
+}
+
+
+constexpr COLORREF CELL_GREY = RGB(192, 192, 192);
+constexpr COLORREF CELL_BLUE = RGB(0, 128, 255);
+
+// The cell of visible row `row` (0 or 1) and column `column`.
+RECT CellRect(int column, int row) {
+    return RECT{10 + 25 * column, 70 + 20 * row, 35 + 25 * column, 90 + 20 * row};
 }
 
 // Ceiling of a / b for a >= 0.
@@ -23,18 +40,81 @@ int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 }  // namespace
 
 void DrawGrid(HDC dc, HWND window) {
-    // Drawn by the face; nothing yet.
-    (void)dc;
-    (void)window;
+    const DiscState& s = discState;
+    if (!window) window = mainWindow;
+    if (isMinimized) return;
+    const bool ownDc = !dc;
+    if (ownDc) dc = GetDC(window);
+    if (!dc) return;
+    const int count = s.discLoaded ? PlayOrderCount() : 0;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 15; ++column) {
+            RECT cell = CellRect(column, row);
+            DrawFrame(HWND(), &cell, 2, FRAME_RAISED, dc, 192);
+            const int entry = (s.gridTopRow + row) * 15 + column;
+            if (entry + 1 > count) continue;
+            char number[8];
+            wsprintf(number, "%d", (int)TrackOfEntry((uint16_t)entry));
+            DrawCentredText(dc, panelFont, number, -1, cell, CELL_GREY, RGB(255, 0, 0));
+        }
+    }
+    if (ownDc) ReleaseDC(window, dc);
 }
 
 void DrawGridCell(uint16_t index, BOOL raised, HWND window, int16_t track, int style) {
-    // Drawn by the face; nothing yet.
-    (void)index;
-    (void)raised;
-    (void)window;
-    (void)track;
-    (void)style;
+    const DiscState& s = discState;
+    if (track <= 0) return;
+    if (!window) window = mainWindow;
+    // Nothing of the face is drawn into the minimised window.
+    if (isMinimized) return;
+    HDC dc = GetDC(window);
+    if (!dc) return;
+
+    const int row = index / 15;
+    if (!s.miniLayout && row >= s.gridTopRow && row <= s.gridTopRow + 1) {
+        RECT cell = CellRect(index % 15, row - s.gridTopRow);
+        DrawFrame(HWND(), &cell, 2, raised ? FRAME_RAISED : FRAME_SUNKEN, dc, 192);
+        const bool inPlay =
+            s.isPlaying == 1 && track == s.currentTrack && index == s.playIndex;
+        COLORREF color;
+        if (raised && style == CELL_CURRENT)
+            color = CELL_BLUE;
+        else if (raised && style == CELL_CURSOR)
+            color = RGB(255, 255, 255);
+        else
+            color = inPlay && style != CELL_NORMAL ? CELL_BLUE : RGB(255, 0, 0);
+        if (style == CELL_NORMAL && !raised) OffsetRect(&cell, 2, 1);
+        char number[8];
+        wsprintf(number, "%d", (int)track);
+        DrawCentredText(dc, panelFont, number, -1, cell, CELL_GREY, color);
+    }
+
+    if ((style == CELL_CURRENT || style == CELL_NORMAL) && track == s.currentTrack) {
+        char record[64];
+        TrackRecordText(track, record, sizeof record);
+        char name[64];
+        if (lstrlen(record) > TRACK_PREFIX_LENGTH)
+            lstrcpyn(name, record + TRACK_PREFIX_LENGTH, sizeof name);
+        else
+            wsprintf(name, "Track %d", (int)track);
+        const FaceControl& panel = faceControls[s.miniLayout ? FACE_MINI_TRACKNAME : FACE_TRACKNAME];
+        RECT r{panel.left, panel.top, panel.right, panel.bottom};
+        // The panel's inside is cleared first, so that a longer name shown
+        // before leaves nothing behind; its frame stays as it is.
+        RECT inside{r.left + 1, r.top + 1, r.right, r.bottom};
+        HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+        FillRect(dc, &inside, black);
+        DeleteObject(black);
+        DrawCentredText(dc, s.miniLayout ? panelFont : faceFont, name, -1, r, RGB(0, 0, 0),
+                        raised ? RGB(0, 255, 0) : RGB(255, 255, 255));
+    }
+    ReleaseDC(window, dc);
+}
+
+int PlayOrderCount() {
+    // In disc order the low 16 bits of the track count, taken signed.
+    return discState.playProgram ? discState.programCount
+                                 : (int)(int16_t)(discState.trackCount & 0xffff);
 }
 
 int HitTestGrid(int x, int y) {
@@ -42,7 +122,7 @@ int HitTestGrid(int x, int y) {
     const int column = CeilDiv(x - 10, 25);
     const int row = CeilDiv(y - 70, 20);
     const int entry = (discState.gridTopRow + row - 1) * 15 + column;
-    return entry >= 1 && entry <= OrderCount() ? entry : 0;
+    return entry >= 1 && entry <= PlayOrderCount() ? entry : 0;
 }
 
 void ScrollGridToCursor() {
@@ -59,11 +139,63 @@ void ScrollGridToCursor() {
 }
 
 void ShowStatus(HWND window, HDC dc, int16_t stringId) {
-    if (discState.miniLayout) return;
+    const DiscState& s = discState;
+    if (s.miniLayout) return;
     discState.statusStringId = stringId;
-    // The text itself is drawn by the face; nothing yet.
-    (void)window;
-    (void)dc;
+    // Before the first paint has laid out the panel there is no box to draw
+    // into; the paint shows the text then.
+    if (!statusLayoutDone || isMinimized) return;
+    if (!window) window = mainWindow;
+    const bool ownDc = !dc;
+    if (ownDc) dc = GetDC(window);
+    if (!dc) return;
+    DrawFrame(window, &statusTextRect, 2, FRAME_SUNKEN, dc, 0);
+    char text[128];
+    if (LoadString(appInstance, (UINT)stringId, text, sizeof text) <= 0) text[0] = '\0';
+    DrawCentredText(dc, panelFont, text, -1, statusTextRect, RGB(0, 0, 0),
+                    s.isPlaying == 1 ? RGB(0, 255, 0) : RGB(255, 0, 0));
+    if (ownDc) ReleaseDC(window, dc);
+}
+
+void GridPress(int x, int y) {
+    pressedCellNumber = (int16_t)HitTestGrid(x, y);
+    if (!pressedCellNumber) return;
+    pressedCellIndex = (int16_t)(pressedCellNumber - 1);
+    pressedCellTrack = TrackOfEntry((uint16_t)pressedCellIndex);
+    pressedCellShown = 1;
+    DrawGridCell((uint16_t)pressedCellIndex, FALSE, mainWindow, pressedCellTrack, CELL_NORMAL);
+}
+
+void GridMove(int x, int y) {
+    const DiscState& s = discState;
+    const int entry = HitTestGrid(x, y);
+    if (entry != pressedCellNumber && pressedCellShown) {
+        DrawGridCell((uint16_t)pressedCellIndex, TRUE, mainWindow, pressedCellTrack, CELL_NORMAL);
+        pressedCellShown = 0;
+        DrawGridCell(s.playIndex, TRUE, mainWindow, s.currentTrack, CELL_CURRENT);
+    } else if (entry == pressedCellNumber && !pressedCellShown) {
+        DrawGridCell((uint16_t)pressedCellIndex, FALSE, mainWindow, pressedCellTrack, CELL_NORMAL);
+        pressedCellShown = 1;
+    }
+}
+
+void GridRelease() {
+    DiscState& s = discState;
+    if (pressedCellShown == 1 && pressedCellNumber != 0) {
+        if (s.isPlaying == 1) {
+            StopCdDevice(deviceId);
+            s.isPlaying = 0;
+        }
+        DrawGridCell(s.playIndex, TRUE, mainWindow, s.currentTrack, CELL_NORMAL);
+        DrawTimeText(mainWindow, HDC(), 0, 0, TIME_STOPPED_COLOR);
+        DrawFaceControl(HDC(), mainWindow, &faceControls[FACE_TRACKNAME], FACE_TRACKNAME);
+        s.currentTrack = pressedCellTrack;
+        s.playIndex = (uint16_t)pressedCellIndex;
+        StartEntry(s.isScanning, FALSE);
+        ShowStatus(mainWindow, HDC(), 12);
+    }
+    pressedCellNumber = 0;
+    pressedCellShown = 0;
 }
 
 void HandleGridScroll(HWND window, WPARAM code, LPARAM lParam) {

@@ -15,13 +15,8 @@
 #include "shell/input_routing.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "volume/about_dialog.h"
+#include "volume/about.h"
 #include "volume/volume_dialog.h"
-
-// The help viewer is an optional part of the platform build: a weak
-// reference keeps the player linkable without it, and CMD_HELP then does
-// nothing.
-BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) __attribute__((weak));
 
 namespace {
 
@@ -309,7 +304,7 @@ LRESULT CommandHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             return COMMAND_DONE;
 
         case CMD_ABOUT:
-            RunAboutDialog(window);
+            DialogBox(appInstance, ABOUT_TEMPLATE, window, AboutDialog);
             return COMMAND_DONE;
 
         case CMD_OPTIONS: {
@@ -330,7 +325,7 @@ LRESULT CommandHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             return SkipTrack(window, TRUE);
 
         case CMD_HELP:
-            if (&WinHelp != nullptr) WinHelp(window, "TAMBORO.HLP", HELP_CONTENTS, 0);
+            WinHelp(window, "TAMBORO.HLP", HELP_CONTENTS, 0);
             return COMMAND_DONE;
 
         case CMD_LIBRARY:

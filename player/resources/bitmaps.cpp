@@ -327,6 +327,3 @@ RESOURCES(player_bitmaps) {
                       ResPicture{180, 34, kBannerRows, kPalette, std::size(kPalette)});
 }
 
-// Referenced by the main window so that the bitmaps are linked into every
-// program that links the player.
-void LinkPlayerBitmaps() {}

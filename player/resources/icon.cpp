@@ -61,6 +61,3 @@ RESOURCES(player_icon) {
     AddIconResource(MAKEINTRESOURCE(124), ResPicture{32, 32, kIconRows, kPalette, std::size(kPalette)});
 }
 
-// Referenced by the main window so that the icon is linked into every
-// program that links the player.
-void LinkPlayerIcon() {}

@@ -53,6 +53,3 @@ RESOURCES(player_menus) {
     AddMenuResource("HELPER", kHelper, std::size(kHelper));
 }
 
-// Referenced by the main window so that the menus are linked into every
-// program that links the player.
-void LinkPlayerMenus() {}

@@ -32,7 +32,3 @@ const ResString strings[] = {
 RESOURCES(player_strings) {
     AddStringTable(strings, std::size(strings));
 }
-
-// Referenced by the main window so that the table is linked into every
-// program that links the player.
-void LinkPlayerStrings() {}

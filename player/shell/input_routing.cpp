@@ -16,6 +16,7 @@ int16_t pressedShown;
 int16_t mouseCaptured;
 int16_t letterKeyDown;
 int16_t positionBarPressed;
+WNDPROC scrollBarProcs[4];
 
 namespace {
 
@@ -24,24 +25,41 @@ bool IsScrollBarRecord(int i) {
            i == FACE_VOLRIGHTBAR;
 }
 
-bool IsFocusable(int i) {
-    if (discState.miniLayout) return i >= 28 && i <= 40 && faceControls[i].kind == FACE_BUTTON;
-    if (i < 0 || i >= FULL_COUNT) return false;
-    if (faceControls[i].kind == FACE_BUTTON) return true;
-    if (i == FACE_GRID || i == FACE_POSITIONBAR || i == FACE_VOLLEFTBAR || i == FACE_VOLRIGHTBAR)
-        return true;
-    return i == FACE_GRIDBAR && gridBarShown;
+bool IsButton(int i) {
+    return i >= 0 && i < CONTROL_COUNT && faceControls[i].kind == FACE_BUTTON;
 }
 
 int Wrap(int candidate, int d) {
     if (discState.miniLayout) {
-        if (candidate > 40) return 26;
-        if (d < 0 && candidate == 27) return 40;
+        if (candidate > 40) return MINI_FIRST;
+        if (d < 0 && candidate == MINI_FIRST + 1) return 40;
         return candidate;
     }
-    if (candidate > 25) return 0;
-    if (candidate < 0) return 25;
+    if (candidate > FULL_COUNT - 1) return 0;
+    if (candidate < 0) return FULL_COUNT - 1;
     return candidate;
+}
+
+int16_t EntryTrack(uint16_t index) {
+    return discState.playProgram ? (int16_t)ProgramEntry(index) : (int16_t)(index + 1);
+}
+
+LRESULT SendCommand(int16_t code) { return SendMessage(mainWindow, PlayerMessage((UINT)code), 0, 0); }
+
+// Arrow and page keys of the grid cursor: StepPlayOrder's kind and
+// direction for each.
+bool GridKey(WPARAM key, int* kind, int* direction) {
+    switch (key) {
+        case VK_RIGHT: *kind = STEP_NEXT; *direction = 0; return true;
+        case VK_LEFT: *kind = STEP_PREVIOUS; *direction = 0; return true;
+        case VK_UP:
+        case VK_PRIOR: *kind = STEP_ROW; *direction = 1; return true;
+        case VK_DOWN:
+        case VK_NEXT: *kind = STEP_ROW; *direction = 0; return true;
+        case VK_HOME: *kind = STEP_FIRST; *direction = 0; return true;
+        case VK_END: *kind = STEP_LAST; *direction = 0; return true;
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -56,13 +74,22 @@ bool OfferToCommandHandler(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return true;
 }
 
+bool IsFocusable(int i) {
+    if (discState.miniLayout) return i >= 28 && i <= 40 && faceControls[i].kind == FACE_BUTTON;
+    if (i < 0 || i >= FULL_COUNT) return false;
+    if (faceControls[i].kind == FACE_BUTTON) return true;
+    if (i == FACE_GRID || i == FACE_POSITIONBAR || i == FACE_VOLLEFTBAR || i == FACE_VOLRIGHTBAR)
+        return true;
+    return i == FACE_GRIDBAR && gridBarShown;
+}
+
 void UnmarkFocus() {
     if (focusedControl < 0 || focusedControl >= CONTROL_COUNT) return;
     if (IsScrollBarRecord(focusedControl)) {
         SetFocus(mainWindow);
     } else if (focusedControl == FACE_GRID) {
         DrawGridCell(gridCursorIndex, TRUE, mainWindow, gridCursorTrack, CELL_UNCURSOR);
-    } else if (faceControls[focusedControl].kind == FACE_BUTTON) {
+    } else if (IsButton(focusedControl)) {
         DrawFaceControl(HDC(), mainWindow, &faceControls[focusedControl], -1);
     }
 }
@@ -73,31 +100,39 @@ void MarkFocus() {
         if (HWND bar = FaceChildWindow(focusedControl)) SetFocus(bar);
     } else if (focusedControl == FACE_GRID) {
         DrawGridCell(gridCursorIndex, TRUE, mainWindow, gridCursorTrack, CELL_CURSOR);
-    } else if (faceControls[focusedControl].kind == FACE_BUTTON) {
+    } else if (IsButton(focusedControl)) {
         DrawFaceControl(HDC(), mainWindow, &faceControls[focusedControl], focusedControl);
     }
 }
 
-LRESULT SetFocusControl(HWND window, int target) {
-    (void)window;
-    const int d = 1;
+LRESULT MoveFocusRing(bool hasTarget, int target) {
+    const int d = (GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1;
     UnmarkFocus();
-    int candidate = Wrap(target, d);
+    int candidate = Wrap(hasTarget ? target : focusedControl + d, d);
     // At most one lap round the table.
     for (int tries = 0; tries < CONTROL_COUNT && !IsFocusable(candidate); ++tries)
         candidate = Wrap(candidate + d, d);
     if (!IsFocusable(candidate)) candidate = discState.miniLayout ? FACE_MINI_PLAY : FACE_PLAY;
     focusedControl = (int16_t)candidate;
+
     if (discState.excludeVolumeControl &&
-        (focusedControl == FACE_VOLLEFTBAR || focusedControl == FACE_VOLRIGHTBAR))
-        focusedControl = (int16_t)(focusedControl + 4);
+        (focusedControl == FACE_VOLLEFTBAR || focusedControl == FACE_VOLRIGHTBAR)) {
+        if (d > 0)
+            focusedControl = (int16_t)(focusedControl + 4);
+        else
+            focusedControl = gridBarShown ? FACE_GRIDBAR : FACE_POSITIONBAR;
+    }
     if (focusedControl == FACE_GRID) {
         gridCursorIndex = (uint16_t)(discState.gridTopRow * 15);
-        gridCursorTrack = discState.playProgram ? (int16_t)ProgramEntry(gridCursorIndex)
-                                                : (int16_t)(gridCursorIndex + 1);
+        gridCursorTrack = EntryTrack(gridCursorIndex);
     }
     MarkFocus();
     return 0;
+}
+
+LRESULT SetFocusControl(HWND window, int target) {
+    (void)window;
+    return MoveFocusRing(true, target);
 }
 
 LRESULT SendFromControl(int index) {
@@ -105,11 +140,189 @@ LRESULT SendFromControl(int index) {
     previousFocus = focusedControl;
     focusedControl = (int16_t)index;
     DrawFaceControl(HDC(), mainWindow, &faceControls[index], index);
-    return SendMessage(mainWindow, PlayerMessage((UINT)faceControls[index].command), 0, 0);
+    return SendCommand(faceControls[index].command);
 }
 
 void RestoreFocus() {
-    DrawFaceControl(HDC(), mainWindow, &faceControls[focusedControl], -1);
+    if (focusedControl >= 0 && focusedControl < CONTROL_COUNT)
+        DrawFaceControl(HDC(), mainWindow, &faceControls[focusedControl], -1);
     focusedControl = previousFocus;
     MarkFocus();
+}
+
+// ---- Keys ------------------------------------------------------------------
+
+LRESULT HandleKeyDown(HWND window, UINT message, WPARAM key, LPARAM lParam) {
+    if (SendMessage(window, MSG_KEYCOMMAND, key, 0)) {
+        letterKeyDown = 1;
+        return 0;
+    }
+    if (key == VK_TAB) return MoveFocusRing(false, 0);
+    if (key == VK_RETURN) {
+        if (focusedControl == FACE_GRID) {
+            // The cursor's cell, as if it had been clicked. Without a disc,
+            // or with the cursor past the end of the order, there is no
+            // entry to play (a click there hits no cell either).
+            pressedCellTrack = EntryTrack(gridCursorIndex);
+            if (!discState.discLoaded || pressedCellTrack <= 0 ||
+                gridCursorIndex >= PlayOrderCount())
+                return 0;
+            pressedCellNumber = (int16_t)(gridCursorIndex + 1);
+            pressedCellIndex = (int16_t)gridCursorIndex;
+            pressedCellShown = 1;
+            return HandleLeftButtonUp(window, WM_LBUTTONUP, 0, 0);
+        }
+        if (IsButton(focusedControl)) {
+            SendCommand(faceControls[focusedControl].command);
+            return 0;
+        }
+        return DefWindowProc(window, message, key, lParam);
+    }
+    if (focusedControl != FACE_GRID) return 0;
+
+    int kind, direction;
+    if (!GridKey(key, &kind, &direction)) return DefWindowProc(window, message, key, lParam);
+    const uint16_t oldIndex = gridCursorIndex;
+    const int16_t oldTrack = gridCursorTrack;
+    if (StepPlayOrder(kind, direction, &gridCursorIndex, FALSE, &gridCursorTrack)) {
+        DrawGridCell(oldIndex, TRUE, mainWindow, oldTrack, CELL_UNCURSOR);
+        ScrollGridToCursor();
+        DrawGridCell(gridCursorIndex, TRUE, mainWindow, gridCursorTrack, CELL_CURSOR);
+    }
+    return 0;
+}
+
+LRESULT HandleKeyUp(HWND window, UINT message, WPARAM key, LPARAM lParam) {
+    if (letterKeyDown) {
+        letterKeyDown = 0;
+        if (SendMessage(window, MSG_KEYCOMMAND, key, 1)) return 0;
+    }
+    return DefWindowProc(window, message, key, lParam);
+}
+
+// ---- The mouse -------------------------------------------------------------
+
+namespace {
+
+void DrawPressed(int index) {
+    FaceControl& r = faceControls[index];
+    r.kind = FACE_PANEL;
+    r.pressed = 1;
+    DrawFaceControl(HDC(), mainWindow, &r, index);
+    r.kind = FACE_BUTTON;
+    r.pressed = 0;
+}
+
+int PointX(LPARAM lParam) { return (int16_t)LOWORD(lParam); }
+int PointY(LPARAM lParam) { return (int16_t)HIWORD(lParam); }
+
+}  // namespace
+
+LRESULT HandleLeftButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!mouseCaptured) {
+        SetCapture(window);
+        mouseCaptured = 1;
+    }
+    if (isMinimized) return DefWindowProc(window, message, wParam, lParam);
+    const int x = PointX(lParam), y = PointY(lParam);
+    pressedControl = (int16_t)HitTestFace(x, y);
+    if (pressedControl &&
+        faceControls[pressedControl - 1].command == PlayerCode(CMD_VOLUME) &&
+        discState.excludeVolumeControl)
+        pressedControl = 0;
+    else if (pressedControl) {
+        DrawPressed(pressedControl - 1);
+        pressedShown = 1;
+    } else if (!discState.miniLayout) {
+        GridPress(x, y);
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+LRESULT HandleMouseMove(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const int x = PointX(lParam), y = PointY(lParam);
+    if (pressedControl) {
+        const int hit = HitTestFace(x, y);
+        if (hit != pressedControl && pressedShown) {
+            DrawFaceControl(HDC(), mainWindow, &faceControls[pressedControl - 1], pressedControl - 1);
+            pressedShown = 0;
+        } else if (hit == pressedControl && !pressedShown) {
+            DrawPressed(pressedControl - 1);
+            pressedShown = 1;
+        }
+        return 0;
+    }
+    if (pressedCellNumber) {
+        GridMove(x, y);
+        return 0;
+    }
+    // The hover tips join here.
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+LRESULT HandleLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (mouseCaptured) {
+        ReleaseCapture();
+        mouseCaptured = 0;
+    }
+    if (isMinimized) return DefWindowProc(window, message, wParam, lParam);
+    if (pressedControl && pressedShown) {
+        const int16_t command = faceControls[pressedControl - 1].command;
+        const LRESULT r = SendFromControl(pressedControl - 1);
+        // The command may itself have moved the focus (a layout switch, a
+        // disc load).
+        if (focusedControl >= 0 && focusedControl < CONTROL_COUNT)
+            DrawFaceControl(HDC(), mainWindow, &faceControls[focusedControl], focusedControl);
+        const bool worksWithoutDisc = command == PlayerCode(CMD_HELP) ||
+                                      command == PlayerCode(CMD_ABOUT) ||
+                                      command == PlayerCode(CMD_EXIT);
+        if (r == 0 || (!discState.discLoaded && !worksWithoutDisc)) RestoreFocus();
+    }
+    GridRelease();
+    pressedControl = 0;
+    pressedShown = 0;
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// ---- The scroll bars -------------------------------------------------------
+
+namespace {
+
+int SlotOf(HWND bar) {
+    switch (GetDlgCtrlID(bar)) {
+        case ID_POSITIONBAR: return 0;
+        case ID_GRIDBAR: return 1;
+        case ID_VOLLEFTBAR: return 2;
+        case ID_VOLRIGHTBAR: return 3;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+void SubclassScrollBar(HWND bar, int slot) {
+    if (slot < 0 || slot > 3 || !bar) return;
+    scrollBarProcs[slot] = SubclassWindow(bar, ScrollBarProc);
+}
+
+LRESULT ScrollBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_KEYDOWN:
+            if (SendMessage(mainWindow, MSG_KEYCOMMAND, wParam, 0)) return 0;
+            // Tab moves the focus ring away from the bar; the bar sees the
+            // key as well.
+            if (wParam == VK_TAB) SendMessage(mainWindow, WM_KEYDOWN, VK_TAB, lParam);
+            break;
+        case WM_KEYUP:
+            if (SendMessage(mainWindow, MSG_KEYCOMMAND, wParam, 1)) return 0;
+            break;
+        case WM_LBUTTONDOWN:
+            if (GetDlgCtrlID(bar) == ID_POSITIONBAR) positionBarPressed = 1;
+            break;
+        default:
+            break;
+    }
+    const int slot = SlotOf(bar);
+    if (slot < 0 || !scrollBarProcs[slot]) return DefWindowProc(bar, message, wParam, lParam);
+    return CallWindowProc(scrollBarProcs[slot], bar, message, wParam, lParam);
 }

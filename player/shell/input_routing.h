@@ -1,5 +1,6 @@
-// How commands reach the command handler, and the keyboard focus ring over
-// the face control table.
+// How commands reach the command handler, the keyboard focus ring over the
+// face control table, the keys of the main window and of its scroll bars,
+// and the mouse on the face's buttons and the grid's cells.
 #pragma once
 
 #include <windows.h>
@@ -7,11 +8,11 @@
 #include <cstdint>
 
 extern int16_t focusedControl;   // the face control under the focus ring
-extern int16_t previousFocus;
+extern int16_t previousFocus;    // before a command moved the focus to its button
 extern int16_t pressedControl;   // 1-based button under a mouse press, 0 none
-extern int16_t pressedShown;
+extern int16_t pressedShown;     // the pressed button is drawn pressed
 extern int16_t mouseCaptured;
-extern int16_t letterKeyDown;
+extern int16_t letterKeyDown;    // a command letter went down in the main window
 extern int16_t positionBarPressed;
 
 // The command offer, the first step of the main window procedure: while the
@@ -21,14 +22,35 @@ extern int16_t positionBarPressed;
 bool OfferToCommandHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                            LRESULT* result);
 
+// Whether face control `index` can take the focus ring in the present
+// layout.
+bool IsFocusable(int index);
+
 void UnmarkFocus();
 void MarkFocus();
 
-// MSG_SETFOCUSCONTROL: moves the focus ring to `target`, or on from it to
-// the next focusable control.
+// Moves the focus ring one step (backward while Shift is down), or, for
+// MSG_SETFOCUSCONTROL, to `target` or on from it to the next focusable
+// control. Returns 0.
+LRESULT MoveFocusRing(bool hasTarget, int target);
+// MSG_SETFOCUSCONTROL.
 LRESULT SetFocusControl(HWND window, int target);
 
 // Moves the focus to button `index` and sends its command; RestoreFocus
 // undoes the move.
 LRESULT SendFromControl(int index);
 void RestoreFocus();
+
+// The main window's keys and mouse. Each returns the message's result.
+LRESULT HandleKeyDown(HWND window, UINT message, WPARAM key, LPARAM lParam);
+LRESULT HandleKeyUp(HWND window, UINT message, WPARAM key, LPARAM lParam);
+LRESULT HandleLeftButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT HandleMouseMove(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT HandleLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The procedure that subclasses the four child scroll bars; SubclassScrollBar
+// installs it and keeps the bar's previous procedure (slots in the order
+// position bar, grid bar, left volume bar, right volume bar).
+extern WNDPROC scrollBarProcs[4];
+LRESULT ScrollBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam);
+void SubclassScrollBar(HWND bar, int slot);

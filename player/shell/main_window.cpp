@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include <ctl3d.h>
+
 #include "library/disc_records.h"
 #include "library/settings_file.h"
 #include "playback/cd_device.h"
@@ -30,13 +32,17 @@ namespace {
 constexpr int scrollBarRecords[4] = {FACE_POSITIONBAR, FACE_GRIDBAR, FACE_VOLLEFTBAR,
                                      FACE_VOLRIGHTBAR};
 
+constexpr DWORD MAIN_STYLE = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
 void CreateScrollBars(HWND window) {
+    int slot = 0;
     for (int record : scrollBarRecords) {
         FaceControl& r = faceControls[record];
         const DWORD style = WS_CHILD | (record == FACE_GRIDBAR ? SBS_VERT : SBS_HORZ);
         HWND bar = CreateWindow("scrollbar", "", style, r.left, r.top, r.right, r.bottom, window,
                                 HMENU((uint16_t)r.command), appInstance, nullptr);
         r.pictureCell = (int16_t)(uint16_t)bar;
+        SubclassScrollBar(bar, slot++);
     }
 }
 
@@ -54,9 +60,15 @@ LRESULT OnCreate(HWND window) {
     CreateScrollBars(window);
     ResetDiscState();
     FirstDiscLoad(window);
+    appIcon = LoadIcon(appInstance, MAKEINTRESOURCE(124));
+    volumeScaleBitmap = LoadBitmap(appInstance, MAKEINTRESOURCE(112));
+    bannerBitmap = LoadBitmap(appInstance, MAKEINTRESOURCE(132));
+    buttonPictures = LoadBitmap(appInstance, MAKEINTRESOURCE(128));
     s.positionMin = 1;
     SetPositionBarThumb(0, FALSE);
     SetTimer(window, TIMER_DISCPOLL, 3000, nullptr);
+    CreateFaceFonts();
+    CreatePlayerMenus(window);
     s.currentTrack = -1;
     focusedControl = s.miniLayout ? FACE_MINI_PLAY : FACE_PLAY;
     ShowWindow(window, SW_SHOW);
@@ -74,6 +86,7 @@ LRESULT OnClose(HWND window) {
     }
     RestoreDeviceVolume();
     LeavePlayer();
+    ForgetPlayerMenus();
     KillTimer(window, TIMER_DISCPOLL);
     KillTimer(window, TIMER_TIMECOUNTER);
     // With no device open there is nothing to close (and nothing to warn
@@ -112,9 +125,17 @@ LRESULT OnWindowPosChanged(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-void LinkPlayerStrings();
-
-void LinkPlayerResources() { LinkPlayerStrings(); }
+void MainWindowSize(bool mini, int* width, int* height) {
+    // The client area is exactly 493 x 237 (or 366 x 51): the frame's
+    // border lines and the caption are added by the platform's own
+    // measure rather than the caption height alone, which would leave the
+    // client a border line short.
+    RECT r{0, 0, mini ? MINI_CLIENT_WIDTH : FULL_CLIENT_WIDTH,
+           mini ? MINI_CLIENT_HEIGHT : FULL_CLIENT_HEIGHT};
+    AdjustWindowRect(&r, MAIN_STYLE, FALSE);
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+}
 
 int RegisterMainClass() {
     WNDCLASS wc{};
@@ -130,7 +151,6 @@ int RegisterMainClass() {
 HWND OpenPlayer(HINSTANCE instance, int* exitCode) {
     DiscState& s = discState;
     appInstance = instance;
-    LinkPlayerResources();
     *exitCode = 0;
 
     if (RegisterMainClass() != 0) {
@@ -149,20 +169,22 @@ HWND OpenPlayer(HINSTANCE instance, int* exitCode) {
         s.windowX = 1;
         s.windowY = 1;
     }
-    const int caption = GetSystemMetrics(SM_CYCAPTION);
-    s.windowWidth = (int16_t)(s.miniLayout ? MINI_CLIENT_WIDTH : FULL_CLIENT_WIDTH);
-    s.windowHeight =
-        (int16_t)((s.miniLayout ? MINI_CLIENT_HEIGHT : FULL_CLIENT_HEIGHT) + caption);
+    int width, height;
+    MainWindowSize(s.miniLayout != 0, &width, &height);
+    s.windowWidth = (int16_t)width;
+    s.windowHeight = (int16_t)height;
 
-    HWND window = CreateWindow("TAMBORO", "Tamboro",
-                               WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                               s.windowX, s.windowY, s.windowWidth, s.windowHeight, HWND(),
+    HWND window = CreateWindow("TAMBORO", "Tamboro", MAIN_STYLE, s.windowX, s.windowY, s.windowWidth, s.windowHeight, HWND(),
                                HMENU(), instance, nullptr);
     if (!window) {
         ShowWarning(2);
         *exitCode = 2;
         return HWND();
     }
+
+    // The dialogs get the three-dimensional look.
+    Ctl3dRegister(appInstance);
+    Ctl3dAutoSubclass(appInstance);
 
     // Let the window paint itself completely before anything else happens.
     MSG msg;
@@ -209,14 +231,35 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_WINDOWPOSCHANGED:
             return OnWindowPosChanged(window, message, wParam, lParam);
 
-        case WM_SYSCOMMAND:
+        case WM_SYSCOMMAND: {
+            LRESULT result;
+            if (HandleMenuCommand(window, wParam, lParam, &result)) return result;
             if ((wParam & 0xFFF0) == SC_MINIMIZE) {
                 isMinimized = 1;
-                iconFont = CreateFont(-10, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
-                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
-                                      DEFAULT_PITCH, nullptr);
+                // One icon font at a time, however often the command comes.
+                if (!iconFont) iconFont = CreateIconFont();
             }
             break;
+        }
+
+        case WM_MENUSELECT:
+            if (HandleMenuSelect(window, wParam, lParam)) return 0;
+            break;
+
+        case WM_KEYDOWN:
+            return HandleKeyDown(window, message, wParam, lParam);
+
+        case WM_KEYUP:
+            return HandleKeyUp(window, message, wParam, lParam);
+
+        case WM_LBUTTONDOWN:
+            return HandleLeftButtonDown(window, message, wParam, lParam);
+
+        case WM_MOUSEMOVE:
+            return HandleMouseMove(window, message, wParam, lParam);
+
+        case WM_LBUTTONUP:
+            return HandleLeftButtonUp(window, message, wParam, lParam);
 
         case WM_TIMER:
             if (wParam == TIMER_DISCPOLL) {

@@ -20,6 +20,10 @@ constexpr int FULL_CLIENT_HEIGHT = 237;
 constexpr int MINI_CLIENT_WIDTH = 366;
 constexpr int MINI_CLIENT_HEIGHT = 51;
 
+// The window size that gives the layout's client area exactly (the
+// platform's frame: a border line on each side, and the caption).
+void MainWindowSize(bool mini, int* width, int* height);
+
 // Registers the class "TAMBORO"; 0 on success, -1 on failure.
 int RegisterMainClass();
 
@@ -29,10 +33,6 @@ int RegisterMainClass();
 // Returns the main window, or a null handle with the exit code in
 // *exitCode after a failure (already reported).
 HWND OpenPlayer(HINSTANCE instance, int* exitCode);
-
-// Ties the player's declared resources into every program that links the
-// player (the string table lives in its own file).
-void LinkPlayerResources();
 
 namespace tamboro {
 // The main window procedure.

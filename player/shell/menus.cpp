@@ -1,25 +1,226 @@
 #include "shell/menus.h"
 
+#include <initializer_list>
+
 #include "library/program_editor.h"
+#include "library/settings_file.h"
 #include "playback/disc_state.h"
+#include "playback/time_counter.h"
+#include "playback/track_grid.h"
 #include "playback/transport.h"
+#include "show_warning.h"
+#include "shell/face_control_table.h"
+#include "shell/face_painting.h"
+#include "shell/input_routing.h"
+#include "shell/main_window.h"
+#include "shell/player_messages.h"
 
 HMENU menuPlay;
 HMENU menuControl;
 HMENU menuHelp;
 HMENU windowMenu;
 
-LRESULT HandleKeyCommand(HWND window, WPARAM key, LPARAM phase) {
-    // The command letters come with the face; no key is one yet.
+namespace {
+
+constexpr int NONE = -1;
+
+// A menu item or a command letter: what it sends and the face button its
+// focus goes to in the full and in the mini layout.
+struct Route {
+    UINT key;  // the item id, or the letter's virtual-key code
+    UINT message;
+    int full;
+    int mini;
+};
+
+const Route menuRoutes[] = {
+    {101, CMD_PLAY, 11, 28},
+    {102, CMD_PAUSE, 12, 29},
+    {103, CMD_STOP, 13, 30},
+    {104, CMD_FASTFORWARD, 14, 31},
+    {106, CMD_REWIND, 15, 32},
+    {107, CMD_NEXTTRACK, 16, 33},
+    {109, CMD_PREVTRACK, 17, 34},
+    {110, CMD_SCAN, 24, 35},
+    {113, CMD_EXIT, 20, NONE},
+    {315, CMD_TIMEDIRECTION, 25, 40},
+    {122, CMD_OPTIONS, 21, NONE},
+    {123, CMD_VOLUME, 8, NONE},
+    {130, CMD_TRACKNAMES, 0, NONE},
+    {127, CMD_PROGRAM, NONE, NONE},
+    {126, CMD_LIBRARY, 22, NONE},
+    {125, MSG_TOGGLEMINI, NONE, NONE},
+    {117, CMD_HELP, 18, NONE},
+    {119, CMD_ABOUT, 19, NONE},
+};
+
+const Route letterRoutes[] = {
+    {'A', CMD_ABOUT, 19, NONE},
+    {'C', CMD_SCAN, 24, 35},
+    {'E', CMD_PREVTRACK, 17, 34},
+    {'F', CMD_FASTFORWARD, 14, 31},
+    {'G', CMD_PROGRAM, NONE, NONE},
+    {'H', CMD_HELP, 18, NONE},
+    {'K', CMD_TRACKNAMES, 0, NONE},
+    {'L', CMD_LIBRARY, 22, NONE},
+    {'M', MSG_TOGGLEMINI, NONE, NONE},
+    {'N', CMD_NEXTTRACK, 16, 33},
+    {'O', CMD_OPTIONS, 21, NONE},
+    {'P', CMD_PLAY, 11, 28},
+    {'R', CMD_REWIND, 15, 32},
+    {'S', CMD_STOP, 13, 30},
+    {'T', CMD_TIMEDIRECTION, 25, 40},
+    {'U', CMD_PAUSE, 12, 29},
+    {'V', CMD_VOLUME, 8, NONE},
+    {'X', CMD_EXIT, 20, NONE},
+};
+
+template <size_t N>
+const Route* Find(const Route (&routes)[N], UINT key) {
+    for (const Route& r : routes)
+        if (r.key == key) return &r;
+    return nullptr;
+}
+
+int ButtonOf(const Route& r) { return discState.miniLayout ? r.mini : r.full; }
+
+void HoldDown(int b) {
+    FaceControl& r = faceControls[b];
+    r.kind = FACE_PANEL;
+    r.pressed = 1;
+    DrawFaceControl(HDC(), mainWindow, &r, b);
+}
+
+// The popup's position in the window menu and its caption.
+void InsertPopup(HMENU popup, UINT position, LPCSTR caption) {
+    if (windowMenu && popup)
+        InsertMenu(windowMenu, position, MF_BYPOSITION | MF_POPUP, (UINT)(uint16_t)popup, caption);
+}
+
+}  // namespace
+
+void CreatePlayerMenus(HWND window) {
+    menuPlay = LoadMenu(appInstance, "CDPLAY");
+    menuControl = LoadMenu(appInstance, "CONTROL");
+    menuHelp = LoadMenu(appInstance, "HELPER");
+    windowMenu = GetSystemMenu(window, FALSE);
+    InsertPopup(menuPlay, 6, "CD Pla&y");
+    InsertPopup(menuControl, 7, "&Control");
+    InsertPopup(menuHelp, 8, "&HELP");
+    if (windowMenu) InsertMenu(windowMenu, 9, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    if (discState.miniLayout && menuControl)
+        CheckMenuItem(menuControl, ITEM_MINIWINDOW, MF_BYCOMMAND | MF_CHECKED);
+    // Four spaces after the tab here, five after each switch: the texts as
+    // they have always been.
+    if (!discState.showRemainingTime && menuPlay)
+        ModifyMenu(menuPlay, ITEM_TIMEDIRECTION, MF_BYCOMMAND | MF_STRING, ITEM_TIMEDIRECTION,
+                   "Remaining Time\t    T");
+}
+
+void ForgetPlayerMenus() {
+    // Inserted into the window menu, the popups are freed with it when the
+    // window is destroyed; one that never got there is freed here, so each
+    // is freed exactly once.
+    for (HMENU* m : {&menuPlay, &menuControl, &menuHelp}) {
+        if (*m && !windowMenu) DestroyMenu(*m);
+        *m = HMENU();
+    }
+    windowMenu = HMENU();
+}
+
+bool HandleMenuCommand(HWND window, WPARAM item, LPARAM lParam, LRESULT* result) {
+    const Route* route = Find(menuRoutes, item);
+    if (!route) return false;
+    if (item == ITEM_MINIWINDOW && isMinimized) {
+        *result = DefWindowProc(window, WM_SYSCOMMAND, item, lParam);
+        return true;
+    }
+    const int b = ButtonOf(*route);
+    if (b == NONE) {
+        SendMessage(window, route->message, 0, 0);
+    } else if (!SendFromControl(b)) {
+        RestoreFocus();
+    }
+    *result = 0;
+    return true;
+}
+
+bool HandleMenuSelect(HWND window, WPARAM wParam, LPARAM lParam) {
     (void)window;
-    (void)key;
-    (void)phase;
-    return 0;
+    if (!menuControl || HMENU((uint16_t)wParam) != menuControl ||
+        !(LOWORD(lParam) & MF_POPUP) || LOWORD(lParam) == 0xFFFF)
+        return false;
+    const DiscState& s = discState;
+    EnableMenuItem(menuControl, 1,
+                   MF_BYPOSITION | (s.excludeVolumeControl ? MF_GRAYED | MF_DISABLED : MF_ENABLED));
+    EnableMenuItem(menuControl, 7,
+                   MF_BYPOSITION | (s.miniLayout ? MF_GRAYED | MF_DISABLED : MF_ENABLED));
+    return true;
+}
+
+LRESULT HandleKeyCommand(HWND window, WPARAM key, LPARAM phase) {
+    const Route* route = Find(letterRoutes, key);
+    if (!route || (key == 'V' && discState.excludeVolumeControl)) return 0;
+    const int b = ButtonOf(*route);
+
+    if (phase == 0) {
+        // Key repeat finds the button already held and changes nothing.
+        if (b != NONE && faceControls[b].kind == FACE_BUTTON) HoldDown(b);
+        return 1;
+    }
+    if (b == NONE) {
+        SendMessage(window, route->message, 0, 0);
+        return 1;
+    }
+    FaceControl& r = faceControls[b];
+    if (r.kind == FACE_PANEL) {
+        r.kind = FACE_BUTTON;
+        r.pressed = 0;
+        if (!SendFromControl(b)) {
+            RestoreFocus();
+            if (b == 16 || b == 17) ShowStatus(window, HDC(), 11);
+        }
+    } else {
+        // The key-down was not seen: the button is held until the letter's
+        // next release.
+        HoldDown(b);
+    }
+    return 1;
 }
 
 LRESULT ToggleMiniLayout(HWND window) {
-    // The layout switch comes with the face.
-    (void)window;
+    DiscState& s = discState;
+    // A scroll bar that holds the keyboard focus gives it back first: the
+    // bars are hidden in the mini layout, and the full layout starts with
+    // the focus on the title button.
+    if (focusedControl == FACE_POSITIONBAR || focusedControl == FACE_GRIDBAR ||
+        focusedControl == FACE_VOLLEFTBAR || focusedControl == FACE_VOLRIGHTBAR)
+        SetFocus(window);
+    int width, height;
+    if (s.miniLayout) {
+        if (menuControl) CheckMenuItem(menuControl, ITEM_MINIWINDOW, MF_BYCOMMAND | MF_UNCHECKED);
+        s.miniLayout = 0;
+        MainWindowSize(false, &width, &height);
+        s.windowWidth = (int16_t)width;
+        s.windowHeight = (int16_t)height;
+        MoveWindow(window, s.windowX, s.windowY, s.windowWidth, s.windowHeight, TRUE);
+        InvalidateRect(window, nullptr, TRUE);
+        focusedControl = previousFocus = FACE_TITLE;
+    } else {
+        if (menuControl) CheckMenuItem(menuControl, ITEM_MINIWINDOW, MF_BYCOMMAND | MF_CHECKED);
+        s.miniLayout = 1;
+        MainWindowSize(true, &width, &height);
+        s.windowWidth = (int16_t)width;
+        s.windowHeight = (int16_t)height;
+        for (int record : {FACE_POSITIONBAR, FACE_VOLLEFTBAR, FACE_VOLRIGHTBAR, FACE_GRIDBAR})
+            if (HWND bar = FaceChildWindow(record)) ShowWindow(bar, SW_HIDE);
+        barsShown = 0;
+        gridBarShown = 0;
+        MoveWindow(window, s.windowX, s.windowY, s.windowWidth, s.windowHeight, TRUE);
+        InvalidateRect(window, nullptr, FALSE);
+        focusedControl = previousFocus = FACE_MINI_PLAY;
+    }
+    WriteSettingInt(OPTIONS_SECTION, "miniwindow", s.miniLayout);
     return 1;
 }
 

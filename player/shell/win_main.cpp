@@ -1,5 +1,6 @@
 // The player's entry point.
 #include <windows.h>
+#include <ctl3d.h>
 
 #include "show_warning.h"
 #include "shell/main_window.h"
@@ -20,5 +21,6 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
+    Ctl3dUnregister(appInstance);
     return (int)msg.wParam;
 }

@@ -8,8 +8,6 @@
 #include "gdi/gdi.h"
 #include "volume/about.h"
 
-void LinkPlayerIcon();  // the player's icon 124 (player/resources/icon.cpp)
-
 using namespace dialogs_test;
 
 namespace {
@@ -18,7 +16,6 @@ class AboutTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        LinkPlayerIcon();
         owner = MakeOwner(60, 60, 493, 257, "Tamboro");
     }
     int Open(const std::string& script) { return RunDialog(owner, owner, script, ABOUT_TEMPLATE, AboutDialog); }

@@ -13,12 +13,6 @@
 #include "host/host.h"
 #include "test_support.h"
 
-// The resources' files are linked in through these (the main window calls
-// them too).
-void LinkPlayerBitmaps();
-void LinkPlayerIcon();
-void LinkPlayerMenus();
-
 namespace {
 
 const HINSTANCE kInstance = HINSTANCE(1);
@@ -29,9 +23,6 @@ const COLORREF kMarker = RGB(255, 0, 255);  // behind the icon: shows what is tr
 class PlayerResources : public ::testing::Test {
 protected:
     void SetUp() override {
-        LinkPlayerBitmaps();
-        LinkPlayerIcon();
-        LinkPlayerMenus();
         plat::host::StartHeadless(800, 600);
     }
     testing_support::TempRoot root;
