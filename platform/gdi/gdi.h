@@ -67,6 +67,8 @@ int LiveDCCount();
 // Any drawing marks the screen changed (the hosts present it then).
 bool TakeScreenChanged();
 void MarkScreenChanged();
+// Counts every change of the screen: equal values, the same screen.
+uint64_t ScreenGeneration();
 
 // The default face when a font names none: a bold sans serif found through
 // fontconfig. Fails with a clear message naming the package when there is

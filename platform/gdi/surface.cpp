@@ -9,16 +9,22 @@
 namespace plat::gdi {
 namespace {
 std::atomic<bool> screenChanged{true};
+std::atomic<uint64_t> screenGeneration{1};
 }
 
 void Surface::Resize(int w, int h, uint32_t fill) {
     width = std::max(0, w);
     height = std::max(0, h);
     pixels.assign(size_t(width) * height, fill);
+    MarkScreenChanged();
 }
 
 bool TakeScreenChanged() { return screenChanged.exchange(false); }
-void MarkScreenChanged() { screenChanged.store(true); }
+void MarkScreenChanged() {
+    screenChanged.store(true);
+    screenGeneration.fetch_add(1);
+}
+uint64_t ScreenGeneration() { return screenGeneration.load(); }
 
 // R2 modes 1..16: (mode - 1) is the truth table of pen P and destination D,
 // bit (P * 2 + D).

@@ -161,8 +161,13 @@ void Screenshot(const std::string& pngPath) {
 }
 
 uint32_t ScreenPixel(int x, int y) {
-    gdi::Surface screen;
-    ComposeInto(screen);
+    // Tests read many pixels in a row: compose again only after a change.
+    static gdi::Surface screen;
+    static uint64_t composedAt = 0;
+    if (composedAt != gdi::ScreenGeneration() || screen.width == 0) {
+        ComposeInto(screen);
+        composedAt = gdi::ScreenGeneration();
+    }
     if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
     return screen.At(x, y);
 }

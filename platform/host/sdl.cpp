@@ -344,6 +344,7 @@ void WaitForWork(uint32_t deadline) {
     SdlHost& g = G();
     if (gdi::TakeScreenChanged()) {
         ComposeInto(g.screen);
+        gdi::TakeScreenChanged();  // composing draws too (icon titles): not a change
         Present();
     }
     SDL_Event e;

@@ -264,6 +264,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETTEXT: {
             const char* text = FarPtrTo<const char>(lParam);
             w->text = text ? text : "";
+            gdi::MarkScreenChanged();  // an icon's title
             if (HasCaption(w)) {
                 w->frameDirty = true;
                 host::Wake();
