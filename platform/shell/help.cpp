@@ -462,17 +462,6 @@ int LinkAt(Viewer* v, POINT p) {
     return -1;
 }
 
-std::string JsonText(const std::string& s) {
-    std::string r = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') r += '\\', r += char(c);
-        else if (c < 0x20) r += ' ';
-        else if (c >= 0x80) r += char(0xC0 | (c >> 6)), r += char(0x80 | (c & 0x3F));
-        else r += char(c);
-    }
-    return r + "\"";
-}
-
 LRESULT PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Viewer* v = viewer;
     if (!v || v->page != hwnd) return DefWindowProc(hwnd, message, wParam, lParam);
@@ -638,8 +627,8 @@ Viewer* OpenViewer() {
                 id = cur->file.topics[size_t(cur->current)].id;
                 title = cur->file.topics[size_t(cur->current)].title;
             }
-            json += ",\"helpFile\":" + JsonText(cur->file.name);
-            json += ",\"topic\":" + JsonText(id) + ",\"title\":" + JsonText(title);
+            json += ",\"helpFile\":" + plat::user::JsonString(cur->file.name);
+            json += ",\"topic\":" + plat::user::JsonString(id) + ",\"title\":" + plat::user::JsonString(title);
             json += ",\"links\":[";
             POINT o{0, 0};
             ClientToScreen(page, &o);
@@ -650,7 +639,7 @@ Viewer* OpenViewer() {
                 OffsetRect(&r, o.x, o.y - cur->offset);
                 if (!firstLink) json += ',';
                 firstLink = false;
-                json += "{\"text\":" + JsonText(p.text) + ",\"to\":" + JsonText(p.link) + ",\"rect\":[" +
+                json += "{\"text\":" + plat::user::JsonString(p.text) + ",\"to\":" + plat::user::JsonString(p.link) + ",\"rect\":[" +
                         std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
                         "," + std::to_string(r.bottom) + "]}";
             }

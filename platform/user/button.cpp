@@ -324,9 +324,6 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Get(hwnd);
     if (!w) return 0;
     if (!w->control) {
-        auto* s = new ButtonState();
-        w->control = s;
-        w->freeControl = [s] { delete s; };
         w->dumpExtra = [hwnd](std::string& json) {
             Window* b = Get(hwnd);
             ButtonState* st = StateOf(hwnd);
@@ -338,7 +335,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 json += std::string(",\"default\":") + (type == BS_DEFPUSHBUTTON ? "true" : "false");
         };
     }
-    ButtonState* s = static_cast<ButtonState*>(w->control);
+    ButtonState* s = ControlState<ButtonState>(w);
     UINT type = TypeOf(w);
     switch (message) {
         case WM_GETDLGCODE:
@@ -376,13 +373,8 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return 1;  // painting covers what it must
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintControl(hwnd, Paint);
         case WM_SETFOCUS:
             DialogFocusChanged(hwnd);
             InvalidateRect(hwnd, nullptr, FALSE);

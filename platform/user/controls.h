@@ -69,4 +69,24 @@ void Edge(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight);
 // dialog draws the outer ring around it.
 void PaintSunkenBorder(Window* w);
 
+// A control's own state, made on its first message and freed with it.
+template <class State>
+State* ControlState(Window* w) {
+    if (!w->control) {
+        auto* s = new State();
+        w->control = s;
+        w->freeControl = [s] { delete s; };
+    }
+    return static_cast<State*>(w->control);
+}
+
+// WM_PAINT of a control: `paint` draws it all between BeginPaint and EndPaint.
+inline LRESULT PaintControl(HWND hwnd, void (*paint)(HWND, HDC)) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    paint(hwnd, dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
 }  // namespace plat::user

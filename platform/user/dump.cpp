@@ -6,9 +6,7 @@
 using namespace plat;
 using namespace plat::user;
 
-namespace {
-
-std::string Quote(const std::string& s) {
+std::string plat::user::JsonString(const std::string& s) {
     std::string r = "\"";
     for (unsigned char ch : s) {
         switch (ch) {
@@ -33,6 +31,8 @@ std::string Quote(const std::string& s) {
     return r + "\"";
 }
 
+namespace {
+
 std::string Rect(const RECT& r) {
     return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
            std::to_string(r.right) + "," + std::to_string(r.bottom) + "]";
@@ -43,9 +43,9 @@ void DumpOne(Window* w, std::string& out) {
     j += "\"hwnd\":" + std::to_string(w->hwnd.v);
     j += ",\"parent\":" + std::to_string((w->style & WS_CHILD) ? w->parent.v : 0);
     j += ",\"owner\":" + std::to_string(w->owner.v);
-    j += ",\"class\":" + Quote(w->cls->name);
+    j += ",\"class\":" + JsonString(w->cls->name);
     j += ",\"id\":" + std::to_string(w->id);
-    j += ",\"text\":" + Quote(w->text);
+    j += ",\"text\":" + JsonString(w->text);
     j += ",\"rect\":" + Rect(ScreenRect(w));
     j += ",\"client\":" + Rect(ScreenClientRect(w));
     j += std::string(",\"visible\":") + (IsReallyVisible(w) ? "true" : "false");

@@ -315,12 +315,7 @@ void SetText(HWND hwnd, Window* w, EditState* s, const char* text) {
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Get(hwnd);
     if (!w) return 0;
-    if (!w->control) {
-        auto* s = new EditState();
-        w->control = s;
-        w->freeControl = [s] { delete s; };
-    }
-    EditState* s = static_cast<EditState*>(w->control);
+    EditState* s = ControlState<EditState>(w);
     switch (message) {
         case WM_NCCREATE: {
             LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
@@ -346,13 +341,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintControl(hwnd, Paint);
         case WM_ENABLE:
         case WM_SIZE:
             InvalidateRect(hwnd, nullptr, FALSE);

@@ -336,28 +336,18 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Get(hwnd);
     if (!w) return 0;
     if (!w->control) {
-        auto* s = new ListState();
-        w->control = s;
-        w->freeControl = [s] { delete s; };
         w->dumpExtra = [hwnd](std::string& json) {
             ListState* st = StateOf(hwnd);
             if (!st) return;
             json += ",\"items\":[";
             for (size_t i = 0; i < st->items.size(); ++i) {
                 if (i) json += ',';
-                json += '"';
-                for (unsigned char c : st->items[i].text) {
-                    if (c == '"' || c == '\\') json += '\\', json += char(c);
-                    else if (c < 0x20) json += ' ';
-                    else if (c >= 0x80) json += char(0xC0 | (c >> 6)), json += char(0x80 | (c & 0x3F));
-                    else json += char(c);
-                }
-                json += '"';
+                json += JsonString(st->items[i].text);
             }
             json += "],\"sel\":" + std::to_string(st->sel);
         };
     }
-    ListState* s = static_cast<ListState*>(w->control);
+    ListState* s = ControlState<ListState>(w);
     switch (message) {
         case WM_CREATE: {
             // The list never paints over its own scroll bars.
@@ -391,13 +381,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintControl(hwnd, Paint);
         case WM_ENABLE:
             if (s->vbar) EnableWindow(s->vbar, wParam);
             if (s->hbar) EnableWindow(s->hbar, wParam);

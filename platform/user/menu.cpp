@@ -162,30 +162,6 @@ void SplitTab(const std::string& text, std::string* label, std::string* accel) {
     *accel = tab == std::string::npos ? std::string() : text.substr(tab + 1);
 }
 
-void JsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c >= 0x7F) {
-                    // Control characters, and the upper half of the ANSI
-                    // character set read as Latin-1.
-                    char buf[8];
-                    snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += (char)c;
-                }
-        }
-    }
-    out += '"';
-}
-
 void MenuJsonInto(std::string& out, HMENU h, int depth) {
     out += '[';
     Menu* m = M(h);
@@ -201,7 +177,7 @@ void MenuJsonInto(std::string& out, HMENU h, int depth) {
             out += '{';
             if (!IsPopupItem(it)) out += "\"id\":" + std::to_string(it.id) + ",";
             out += "\"text\":";
-            JsonString(out, it.text);
+            out += JsonString(it.text);
             out += std::string(",\"checked\":") + ((it.flags & MF_CHECKED) ? "true" : "false");
             out += std::string(",\"grayed\":") + ((it.flags & MF_GRAYED) ? "true" : "false");
             if ((it.flags & MF_DISABLED) && !(it.flags & MF_GRAYED)) out += ",\"disabled\":true";

@@ -74,25 +74,6 @@ std::string StripPrefix(const char* s) {
     return r;
 }
 
-void JsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += (char)c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c < 0x20 || c >= 0x7F) {
-            char buf[8];
-            snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += (char)c;
-        }
-    }
-    out += '"';
-}
-
 void Fill(HDC dc, const RECT& r, COLORREF c) {
     if (r.right <= r.left || r.bottom <= r.top) return;
     HBRUSH b = CreateSolidBrush(c);
@@ -429,14 +410,14 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         Box* b = BoxOf(hwnd);
         if (!b) return;
         json += ",\"message\":";
-        JsonString(json, b->text);
+        json += JsonString(b->text);
         json += ",\"buttons\":[";
         for (size_t i = 0; i < b->buttons.size(); ++i) {
             if (i) json += ',';
-            JsonString(json, StripPrefix(b->buttons[i].text));
+            json += JsonString(StripPrefix(b->buttons[i].text));
         }
         json += "],\"default\":";
-        JsonString(json, b->buttons.empty() ? "" : StripPrefix(b->buttons[b->focus].text));
+        json += JsonString(b->buttons.empty() ? "" : StripPrefix(b->buttons[b->focus].text));
         // Where the buttons are on the screen, for scripts that click them.
         POINT o{0, 0};
         ClientToScreen(hwnd, &o);

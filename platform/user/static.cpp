@@ -112,12 +112,7 @@ void FitIcon(HWND hwnd, HICON icon) {
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Get(hwnd);
     if (!w) return 0;
-    if (!w->control) {
-        auto* s = new StaticState();
-        w->control = s;
-        w->freeControl = [s] { delete s; };
-    }
-    StaticState* s = static_cast<StaticState*>(w->control);
+    StaticState* s = ControlState<StaticState>(w);
     UINT type = TypeOf(w);
     switch (message) {
         case WM_NCCREATE: {
@@ -160,13 +155,8 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintControl(hwnd, Paint);
         case STM_SETICON: {
             HICON old = s->icon;
             s->icon = HICON(wParam);

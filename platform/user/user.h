@@ -102,6 +102,8 @@ void ComposeScreen(gdi::Surface& screen);
 // The window tree as JSON lines, parents before children, in z-order.
 std::string DumpWindows();
 std::string MenuJson(HMENU menu);
+// A text as a JSON string: quoted, escaped, ANSI (Latin-1) made UTF-8.
+std::string JsonString(const std::string& text);
 
 // Menus (menu.cpp)
 // Opens `menu` as a popup at screen point `at` for `owner` and tracks it
