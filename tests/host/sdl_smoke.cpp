@@ -69,7 +69,10 @@ TEST(SdlHost, StartsUnderXvfbIdlesAndEndsOnSigterm) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     testing_support::TempRoot root;
     int runner = host_tests::StartApp(
-        root, {"-a", "-s", "-screen 0 1280x1024x24", host_tests::kTestApp, "/notimer"},
+        // A display number of its own to start from: two tests starting X
+        // servers at once do not race for the same one.
+        root, {"-a", "-n", std::to_string(500 + getpid() % 400), "-s", "-screen 0 1280x1024x24",
+               host_tests::kTestApp, "/notimer"},
         // The X and OpenGL driver libraries keep allocations to the end
         // that the leak checker of a sanitizer build would report; they are
         // not ours, so leak checking is off for this one child.

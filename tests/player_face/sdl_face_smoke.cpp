@@ -40,7 +40,10 @@ TEST(SdlFace, AClickOnPlayStartsTheDemoDisc) {
         "sleep 1; xdotool mousemove --window $win 40 240 click 1;"
         "for i in $(seq 50); do grep -q 'PLAY FROM=01:00:00:00' '" + log + "' && break; sleep 0.1; done;"
         "kill -TERM $pid; wait $pid; grep -q 'PLAY FROM=01:00:00:00' '" + log + "'";
-    const std::string command = "xvfb-run -a -s '-screen 0 1024x768x24' bash -c \"" +
+    // Each test process looks for a free X display from its own number, so
+    // two tests starting X servers at once do not race for the same one.
+    const std::string command = "xvfb-run -a -n " + std::to_string(100 + getpid() % 400) +
+                                " -s '-screen 0 1024x768x24' bash -c \"" +
                                 [&] {
                                     std::string escaped;
                                     for (char ch : script) {
