@@ -49,5 +49,8 @@ bool ProgramEnded(int* exitCode = nullptr);
 // Reads a PNG (a screenshot) into `out`, for tests that check a written
 // file. False with a message when the file is not a readable PNG.
 bool ReadPng(const std::string& path, gdi::Surface* out, std::string* error = nullptr);
+// Writes a surface as a PNG, for tests that picture something other than
+// the screen. False with a message when the file cannot be written.
+bool WritePng(const std::string& path, const gdi::Surface& surface, std::string* error = nullptr);
 
 }  // namespace plat::host

@@ -89,6 +89,5 @@ std::string LineMessage(const Action& a, const std::string& reason);
 }  // namespace script
 
 // ---- png.cpp --------------------------------------------------------------
-bool WritePng(const std::string& path, const gdi::Surface& surface, std::string* error);
 
 }  // namespace plat::host

@@ -1,10 +1,8 @@
 #include "canvas.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <vector>
+
+#include "host/host.h"
 
 namespace gditest {
 
@@ -35,34 +33,13 @@ RECT Canvas::BoxWhere(uint32_t c, bool equal) const {
 }
 
 bool WritePng(const plat::gdi::Surface& s, const std::string& path, int scale) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    int w = s.width * scale, h = s.height * scale;
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = s.At(x / scale, y / scale);
-            row[size_t(x) * 3] = png_byte(p >> 16);
-            row[size_t(x) * 3 + 1] = png_byte(p >> 8);
-            row[size_t(x) * 3 + 2] = png_byte(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return true;
+    // Enlarged by `scale` so that a person can see the pixels.
+    plat::gdi::Surface big;
+    big.Resize(s.width * scale, s.height * scale);
+    for (int y = 0; y < big.height; ++y)
+        for (int x = 0; x < big.width; ++x)
+            big.pixels[size_t(y) * big.width + x] = s.At(x / scale, y / scale);
+    return plat::host::WritePng(path, big);
 }
 
 }  // namespace gditest
