@@ -34,12 +34,7 @@ void WriteFile(const std::string& path, const std::string& content) {
 }
 
 std::string ScreenshotPath(const std::string& name) {
-#ifdef TAMBORO_BUILD_DIR_FOR_SUPPORT
-    std::string dir = TAMBORO_BUILD_DIR_FOR_SUPPORT;
-#else
-    const char* env = std::getenv("TAMBORO_SCREENS");
-    std::string dir = env ? env : (std::filesystem::current_path() / "screens").string();
-#endif
+    const std::string dir = TAMBORO_SCREENS_DIR;  // the build tree's screens/
     std::filesystem::create_directories(dir);
     return dir + "/" + name;
 }
