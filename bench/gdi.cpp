@@ -17,6 +17,21 @@ struct Screen {
     ~Screen() { plat::gdi::DestroySurfaceDC(dc); }
 };
 
+// The panel's bold 12-pixel font, selected into a DC for the object's life.
+struct PanelFont {
+    HDC dc;
+    HFONT font;
+    HGDIOBJ old;
+    explicit PanelFont(HDC d)
+        : dc(d),
+          font(CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, PROOF_QUALITY, 0, nullptr)),
+          old(SelectObject(d, font)) {}
+    ~PanelFont() {
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+};
+
 void BM_FillRectFace(benchmark::State& state) {
     Screen s;
     HBRUSH grey = CreateSolidBrush(RGB(192, 192, 192));
@@ -49,8 +64,7 @@ BENCHMARK(BM_FillRectFaceClipped);
 
 void BM_TextPanelLine(benchmark::State& state) {
     Screen s;
-    HFONT font = CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, PROOF_QUALITY, 0, nullptr);
-    HGDIOBJ old = SelectObject(s.dc, font);
+    PanelFont font(s.dc);
     SetBkColor(s.dc, RGB(0, 0, 0));
     SetTextColor(s.dc, RGB(255, 0, 0));
     RECT box{5, 132, 391, 157};
@@ -59,22 +73,17 @@ void BM_TextPanelLine(benchmark::State& state) {
         DrawText(s.dc, "Fast Foward 00:00", -1, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
         benchmark::DoNotOptimize(s.surface.pixels.data());
     }
-    SelectObject(s.dc, old);
-    DeleteObject(font);
 }
 BENCHMARK(BM_TextPanelLine);
 
 void BM_TextOutPanelLine(benchmark::State& state) {
     Screen s;
-    HFONT font = CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, PROOF_QUALITY, 0, nullptr);
-    HGDIOBJ old = SelectObject(s.dc, font);
+    PanelFont font(s.dc);
     TextOut(s.dc, 10, 10, "Fast Foward 00:00", 17);
     for (auto _ : state) {
         TextOut(s.dc, 10, 10, "Fast Foward 00:00", 17);
         benchmark::DoNotOptimize(s.surface.pixels.data());
     }
-    SelectObject(s.dc, old);
-    DeleteObject(font);
 }
 BENCHMARK(BM_TextOutPanelLine);
 

@@ -68,9 +68,8 @@ int GetClipBox(HDC h, LPRECT rect) {
         return NULLREGION;
     }
     RECT b = eff.Bounds();
-    int dx = dc->origin.x + dc->st.viewportOrg.x - dc->st.windowOrg.x;
-    int dy = dc->origin.y + dc->st.viewportOrg.y - dc->st.windowOrg.y;
-    *rect = RECT{b.left - dx, b.top - dy, b.right - dx, b.bottom - dy};
+    POINT o = ToSurface(dc, 0, 0);  // back from surface to logical coordinates
+    *rect = RECT{b.left - o.x, b.top - o.y, b.right - o.x, b.bottom - o.y};
     return RegionType(eff);
 }
 

@@ -67,7 +67,8 @@ void FreeDC(HDC h) {
     delete dc;
 }
 
-// Points back to the surface of whatever bitmap the (restored) state holds.
+}  // namespace
+
 void AttachBitmap(DC* dc) {
     if (dc->type != DC::Type::Memory) return;
     GdiObject* b = GetObj(HGDIOBJ(dc->st.bitmap), ObjKind::Bitmap);
@@ -75,8 +76,6 @@ void AttachBitmap(DC* dc) {
     dc->surface = &b->surface;
     dc->visible = Region(RECT{0, 0, b->surface.width, b->surface.height});
 }
-
-}  // namespace
 
 HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region& visible, HWND owner) {
     auto* dc = new DC;

@@ -7,13 +7,6 @@
 namespace plat::gdi {
 namespace {
 
-bool BrushColor(const DC* dc, HBRUSH h, uint32_t* color) {
-    GdiObject* o = GetObj(HGDIOBJ(h), ObjKind::Brush);
-    if (!o || o->brush.lbStyle == BS_NULL) return false;
-    *color = DrawColor(dc, o->brush.lbColor);
-    return true;
-}
-
 // A raster operation that uses no source, as the R2 mode it amounts to
 // (0 when it needs a source).
 int PatternRop2(DWORD rop) {
@@ -49,12 +42,8 @@ int FrameRect(HDC h, LPCRECT rect, HBRUSH brush) {
     if (!dc || !rect || !BrushColor(dc, brush, &c)) return FALSE;
     RECT r = ToSurfaceRect(dc, *rect);
     if (r.right <= r.left || r.bottom <= r.top) return TRUE;
-    const Region& clip = EffectiveClip(dc);
-    Surface& s = *dc->surface;
-    FillSurfaceRect(s, clip, RECT{r.left, r.top, r.right, r.top + 1}, c, R2_COPYPEN);
-    FillSurfaceRect(s, clip, RECT{r.left, r.bottom - 1, r.right, r.bottom}, c, R2_COPYPEN);
-    FillSurfaceRect(s, clip, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, c, R2_COPYPEN);
-    FillSurfaceRect(s, clip, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, c, R2_COPYPEN);
+    RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    FillRing(*dc->surface, EffectiveClip(dc), r, inner, c, R2_COPYPEN);
     return TRUE;
 }
 

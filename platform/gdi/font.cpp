@@ -175,7 +175,7 @@ RealFont* Realise(const LOGFONT& lf) {
     double winAsc = face->ascender, winDesc = -face->descender;
     double lineGap = face->height - (face->ascender - face->descender);
     double hheaSpan = face->ascender - face->descender;
-    double avgWidth = 0, strikePos = 0, strikeSize = 0;
+    double avgWidth = 0, strikePos = 0;
     if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         os2 && os2->version != 0xFFFF) {
         if (os2->usWinAscent + os2->usWinDescent > 0) {
@@ -184,7 +184,6 @@ RealFont* Realise(const LOGFONT& lf) {
         }
         avgWidth = os2->xAvgCharWidth;
         strikePos = os2->yStrikeoutPosition;
-        strikeSize = os2->yStrikeoutSize;
     }
     if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
         lineGap = hhea->Line_Gap;
@@ -225,7 +224,6 @@ RealFont* Realise(const LOGFONT& lf) {
     f->underlinePos = ulPos;
     f->underlineThickness = ulThick;
     f->strikePos = strikePos > 0 ? Round(strikePos * scale) : f->ascent / 3;
-    (void)strikeSize;
 
     sys.fonts.emplace(key, f);
     return f;

@@ -26,6 +26,7 @@ public:
     void Intersect(const Region& other);
     void Subtract(const Region& other);
     void Add(const Region& other);
+    void Xor(const Region& other);  // the pixels in exactly one of the two
     void Offset(int dx, int dy);
     bool operator==(const Region& o) const;
 

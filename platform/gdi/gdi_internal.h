@@ -103,6 +103,9 @@ RECT ToSurfaceRect(const DC* dc, const RECT& logical);
 // Selection bookkeeping when DC states come and go.
 void Retain(const DCState& st, HDC owner);
 void Release(const DCState& st);
+// A memory DC draws into the bitmap its state holds (after a selection or
+// a restore).
+void AttachBitmap(DC* dc);
 int RegionType(const Region& r);
 
 // ---- The rasteriser (surface.cpp) ------------------------------------------
@@ -113,6 +116,8 @@ uint32_t ApplyRop3(uint8_t rop3, uint32_t pat, uint32_t src, uint32_t dst);
 uint32_t MonoPixel(uint32_t p);  // nearest of black and white
 void FillSurfaceRect(Surface& s, const Region& clip, RECT r, uint32_t color, int rop2);
 void PlotPixel(Surface& s, const Region& clip, int x, int y, uint32_t color, int rop2);
+// The ring between two nested boxes (all of `outer` when `inner` is empty).
+void FillRing(Surface& s, const Region& clip, RECT outer, RECT inner, uint32_t color, int rop2);
 // A drawing colour as the DC's surface stores it (monochrome bitmaps keep
 // only black and white).
 uint32_t DrawColor(const DC* dc, COLORREF c);
@@ -125,7 +130,9 @@ struct PenInfo {
     uint32_t color = 0;
 };
 PenInfo CurrentPen(const DC* dc);
-bool CurrentBrush(const DC* dc, uint32_t* color);  // false for a null brush
+// A brush's colour as the DC draws it; false for a null brush or no brush.
+bool BrushColor(const DC* dc, HBRUSH brush, uint32_t* color);
+bool CurrentBrush(const DC* dc, uint32_t* color);  // the DC's own brush
 
 // lines.cpp: one line of the DC's pen in surface pixels, end point excluded.
 void DrawPenLine(DC* dc, POINT a, POINT b, const PenInfo& pen);

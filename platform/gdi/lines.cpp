@@ -114,18 +114,6 @@ void DrawPenLine(DC* dc, POINT a, POINT b, const PenInfo& pen) {
 
 namespace {
 
-// The ring between two nested boxes, as up to four disjoint rectangles.
-void FillRing(Surface& s, const Region& clip, RECT outer, RECT inner, uint32_t color, int rop) {
-    if (inner.right <= inner.left || inner.bottom <= inner.top) {
-        FillSurfaceRect(s, clip, outer, color, rop);
-        return;
-    }
-    FillSurfaceRect(s, clip, RECT{outer.left, outer.top, outer.right, inner.top}, color, rop);
-    FillSurfaceRect(s, clip, RECT{outer.left, inner.bottom, outer.right, outer.bottom}, color, rop);
-    FillSurfaceRect(s, clip, RECT{outer.left, inner.top, inner.left, inner.bottom}, color, rop);
-    FillSurfaceRect(s, clip, RECT{inner.right, inner.top, outer.right, inner.bottom}, color, rop);
-}
-
 void Normalise(int& a, int& b) {
     if (a > b) std::swap(a, b);
 }

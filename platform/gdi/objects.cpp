@@ -149,12 +149,14 @@ PenInfo CurrentPen(const DC* dc) {
     return p;
 }
 
-bool CurrentBrush(const DC* dc, uint32_t* color) {
-    GdiObject* o = GetObj(HGDIOBJ(dc->st.brush), ObjKind::Brush);
+bool BrushColor(const DC* dc, HBRUSH brush, uint32_t* color) {
+    GdiObject* o = GetObj(HGDIOBJ(brush), ObjKind::Brush);
     if (!o || o->brush.lbStyle == BS_NULL) return false;
     *color = DrawColor(dc, o->brush.lbColor);
     return true;
 }
+
+bool CurrentBrush(const DC* dc, uint32_t* color) { return BrushColor(dc, dc->st.brush, color); }
 
 }  // namespace plat::gdi
 
@@ -191,8 +193,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         HGDIOBJ result = swap(dc->st.bitmap);
         if (prev && prev->selected == 0) prev->selectedInto = HDC();
         o->selectedInto = hdc;
-        dc->surface = &o->surface;
-        dc->visible = Region(RECT{0, 0, o->surface.width, o->surface.height});
+        AttachBitmap(dc);
         InvalidateClip(dc);
         return result;
     }

@@ -175,6 +175,8 @@ void Region::Add(const Region& other) {
     rects_ = Combine(rects_, other.rects_, Op::Or);
 }
 
+void Region::Xor(const Region& other) { rects_ = Combine(rects_, other.rects_, Op::Xor); }
+
 void Region::Offset(int dx, int dy) {
     for (RECT& r : rects_) {
         r.left += dx;
@@ -202,14 +204,6 @@ int RegionType(const Region& r) {
 }
 
 namespace {
-Region XorOf(const Region& a, const Region& b) {
-    Region both = a;
-    both.Intersect(b);
-    Region all = a;
-    all.Add(b);
-    all.Subtract(both);
-    return all;
-}
 GdiObject* Rgn(HRGN h) { return GetObj(HGDIOBJ(h), ObjKind::Region); }
 }  // namespace
 
@@ -253,7 +247,7 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
     case RGN_AND: r.Intersect(b->region); break;
     case RGN_OR: r.Add(b->region); break;
     case RGN_DIFF: r.Subtract(b->region); break;
-    case RGN_XOR: r = XorOf(a->region, b->region); break;
+    case RGN_XOR: r.Xor(b->region); break;
     default: return RGN_ERROR;
     }
     d->region = std::move(r);

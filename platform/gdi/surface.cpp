@@ -102,6 +102,19 @@ void FillSurfaceRect(Surface& s, const Region& clip, RECT r, uint32_t color, int
     if (any) MarkScreenChanged();
 }
 
+// As up to four disjoint rectangles, so that every pixel of the ring meets
+// the raster operation once.
+void FillRing(Surface& s, const Region& clip, RECT outer, RECT inner, uint32_t color, int rop2) {
+    if (inner.right <= inner.left || inner.bottom <= inner.top) {
+        FillSurfaceRect(s, clip, outer, color, rop2);
+        return;
+    }
+    FillSurfaceRect(s, clip, RECT{outer.left, outer.top, outer.right, inner.top}, color, rop2);
+    FillSurfaceRect(s, clip, RECT{outer.left, inner.bottom, outer.right, outer.bottom}, color, rop2);
+    FillSurfaceRect(s, clip, RECT{outer.left, inner.top, inner.left, inner.bottom}, color, rop2);
+    FillSurfaceRect(s, clip, RECT{inner.right, inner.top, outer.right, inner.bottom}, color, rop2);
+}
+
 void PlotPixel(Surface& s, const Region& clip, int x, int y, uint32_t color, int rop2) {
     if (!clip.Contains(x, y)) return;
     uint32_t& px = s.pixels[size_t(y) * s.width + x];

@@ -103,12 +103,18 @@ std::string WindowsDirHost() {
     return dir;
 }
 
-std::string ExecutableDir() {
-    static const std::string dir = [] {
+std::string kernel::ExecutablePath() {
+    static const std::string path = [] {
         char buf[PATH_MAX];
         ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        if (n <= 0) return std::string("/");
-        std::string p(buf, static_cast<size_t>(n));
+        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    }();
+    return path;
+}
+
+std::string ExecutableDir() {
+    static const std::string dir = [] {
+        const std::string& p = kernel::ExecutablePath();
         size_t slash = p.rfind('/');
         return slash == 0 || slash == std::string::npos ? std::string("/") : p.substr(0, slash);
     }();
@@ -117,9 +123,8 @@ std::string ExecutableDir() {
 
 std::string ProgramName() {
     static const std::string name = [] {
-        char buf[PATH_MAX];
-        ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        std::string p = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("program");
+        std::string p = kernel::ExecutablePath();
+        if (p.empty()) p = "program";
         std::string base = p.substr(p.rfind('/') + 1);
         base = kernel::UpperAscii(base);
         // A program built for the host has no extension; it is still an

@@ -86,11 +86,6 @@ UINT DosError(int err) {
     }
 }
 
-std::string HostFor(const char* dos) {
-    std::string h = plat::HostPath(dos);
-    return h;
-}
-
 void FillInfo(LPOFSTRUCT info, const std::string& host, UINT error) {
     if (!info) return;
     info->cBytes = static_cast<BYTE>(sizeof(OFSTRUCT));
@@ -101,6 +96,22 @@ void FillInfo(LPOFSTRUCT info, const std::string& host, UINT error) {
     size_t n = std::min(dos.size(), sizeof info->szPathName - 1);
     std::memcpy(info->szPathName, dos.data(), n);
     info->szPathName[n] = 0;
+}
+
+// The end of OpenFile once `open` has answered for `host`: the report in
+// `info`, and the handle kept (or, for OF_EXIST, closed again: the
+// interface opens and closes, and the handle is only news).
+HFILE Opened(int fd, const std::string& host, LPOFSTRUCT info, UINT style) {
+    if (fd < 0) {
+        FillInfo(info, host, DosError(errno));
+        return HFILE_ERROR;
+    }
+    FillInfo(info, host, 0);
+    if (style & OF_EXIST) {
+        close(fd);
+        return fd;
+    }
+    return Remember(fd);
 }
 
 }  // namespace
@@ -119,6 +130,19 @@ std::string SearchFile(const char* name) {
     return {};
 }
 
+bool WriteAll(int fd, const void* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t w = write(fd, static_cast<const char*>(data) + done, size - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
 }  // namespace plat::kernel
 
 HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
@@ -130,32 +154,22 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
         return HFILE_ERROR;
     }
     if (style & OF_PARSE) {
-        FillInfo(info, HostFor(name.c_str()), 0);
+        FillInfo(info, plat::HostPath(name.c_str()), 0);
         return 0;
     }
     if (style & OF_CREATE) {
-        std::string host = HostFor(name.c_str());
+        std::string host = plat::HostPath(name.c_str());
         if (host.empty()) {
             info->nErrCode = 15;  // invalid drive
             return HFILE_ERROR;
         }
         int access = AccessFlags(style);
         if (access == O_RDONLY) access = O_RDWR;  // a created file is for writing
-        int fd = open(host.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            FillInfo(info, host, DosError(errno));
-            return HFILE_ERROR;
-        }
-        FillInfo(info, host, 0);
-        if (style & OF_EXIST) {
-            close(fd);
-            return fd;
-        }
-        return Remember(fd);
+        return Opened(open(host.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), host, info, style);
     }
     std::string host = plat::kernel::SearchFile(name.c_str());
     if (host.empty()) {
-        std::string where = HostFor(name.c_str());
+        std::string where = plat::HostPath(name.c_str());
         struct stat st;
         int err = where.empty() ? ENOENT : (stat(where.c_str(), &st) == 0 ? EISDIR : errno);
         FillInfo(info, where, DosError(err));
@@ -169,28 +183,17 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
         FillInfo(info, host, 0);
         return 1;
     }
-    int fd = open(host.c_str(), AccessFlags(style) | O_CLOEXEC);
-    if (fd < 0) {
-        FillInfo(info, host, DosError(errno));
-        return HFILE_ERROR;
-    }
-    FillInfo(info, host, 0);
-    if (style & OF_EXIST) {
-        // The interface opens and closes again; the handle is only news.
-        close(fd);
-        return fd;
-    }
-    return Remember(fd);
+    return Opened(open(host.c_str(), AccessFlags(style) | O_CLOEXEC), host, info, style);
 }
 
 HFILE _lopen(LPCSTR path, int mode) {
-    std::string host = HostFor(path);
+    std::string host = plat::HostPath(path);
     if (host.empty() || IsDirectory(host)) return HFILE_ERROR;
     return Remember(open(host.c_str(), AccessFlags(static_cast<UINT>(mode)) | O_CLOEXEC));
 }
 
 HFILE _lcreat(LPCSTR path, int attribute) {
-    std::string host = HostFor(path);
+    std::string host = plat::HostPath(path);
     if (host.empty()) return HFILE_ERROR;
     // Attribute 1 is "read-only": the file is still opened for writing now.
     mode_t mode = (attribute & 1) ? 0444 : 0666;
@@ -220,17 +223,8 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
         if (pos < 0 || ftruncate(file, pos) != 0) return static_cast<UINT>(HFILE_ERROR);
         return 0;
     }
-    if (!buffer) return static_cast<UINT>(HFILE_ERROR);
-    size_t done = 0;
-    while (done < count) {
-        ssize_t w = write(file, static_cast<const char*>(buffer) + done, count - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return static_cast<UINT>(HFILE_ERROR);
-        }
-        done += static_cast<size_t>(w);
-    }
-    return static_cast<UINT>(done);
+    if (!buffer || !plat::kernel::WriteAll(file, buffer, count)) return static_cast<UINT>(HFILE_ERROR);
+    return count;
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
@@ -309,7 +303,7 @@ int _chdir(const char* path) {
 }
 
 int _mkdir(const char* path) {
-    std::string host = HostFor(path);
+    std::string host = plat::HostPath(path);
     if (host.empty()) return -1;
     return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
 }
@@ -319,7 +313,7 @@ int _rmdir(const char* path) {
     std::vector<std::string> comps;
     // A drive's root is never removed.
     if (!path || !plat::kernel::SplitDosPath(path, &drive, &comps) || comps.empty()) return -1;
-    std::string host = HostFor(path);
+    std::string host = plat::HostPath(path);
     return rmdir(host.c_str()) == 0 ? 0 : -1;
 }
 
@@ -367,7 +361,7 @@ unsigned _dos_getdiskfree(unsigned drive, void* info) {
 }
 
 int _access(const char* path, int mode) {
-    std::string host = HostFor(path);
+    std::string host = plat::HostPath(path);
     if (host.empty()) return -1;
     int m = F_OK;
     if (mode & 2) m |= W_OK;

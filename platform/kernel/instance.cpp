@@ -83,11 +83,6 @@ std::vector<std::string> SplitBlanks(const std::string& s) {
     return out;
 }
 
-bool IsFile(const std::string& p) {
-    struct stat st;
-    return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // The host file a DOS program name stands for, or empty.
 std::string FindExecutable(const std::string& name) {
     std::vector<std::string> names{name};
@@ -98,10 +93,8 @@ std::string FindExecutable(const std::string& name) {
     if (!hasExt) names.push_back(name + ".EXE");
     else if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".EXE") == 0)
         names.push_back(name.substr(0, name.size() - 4));
-    for (const std::string& n : names) {
-        std::string host = kernel::IsBareName(n.c_str()) ? kernel::SearchFile(n.c_str()) : HostPath(n.c_str());
-        if (IsFile(host)) return host;
-    }
+    for (const std::string& n : names)
+        if (std::string host = kernel::SearchFile(n.c_str()); !host.empty()) return host;
     return {};
 }
 
@@ -171,8 +164,9 @@ bool AcquireInstanceLock(const std::string& programName) {
     int fd = open((dir + "/" + key + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return false;  // no lock to be had: the program runs as the first one
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        bool taken = errno == EWOULDBLOCK;  // before close can touch errno
         close(fd);
-        return errno == EWOULDBLOCK;
+        return taken;
     }
     l.held[key] = {getpid(), fd};
     return false;
@@ -239,10 +233,8 @@ DWORD GetWinFlags() { return 0x0001u | 0x0008u | 0x0020u | 0x0400u; }
 
 int GetModuleFileName(HINSTANCE, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
-    std::string exe = plat::ExecutableDir();
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string host = n > 0 ? std::string(buf, static_cast<size_t>(n)) : exe;
+    std::string host = plat::kernel::ExecutablePath();
+    if (host.empty()) host = plat::ExecutableDir();
     std::string dos = plat::kernel::UpperAscii(plat::DosPath(host));
     size_t len = std::min(dos.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, dos.data(), len);

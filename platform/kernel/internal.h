@@ -2,6 +2,7 @@
 // Nothing outside platform/kernel/ includes this.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace plat::kernel {
 // Makes a host directory and its parents once; later calls for the same
 // directory cost nothing.
 void EnsureDirectory(const std::string& hostDir);
+// The host path of the running executable (/proc/self/exe), read once;
+// empty when it cannot be read.
+std::string ExecutablePath();
 
 // ---- Drives and the DOS current directory (paths.cpp) ----------------------
 // The host directory behind a drive letter ('A'..'Z'), empty when the drive
@@ -43,5 +47,9 @@ std::string MatchEntry(const std::string& hostDir, const std::string& name);
 // directory, the Windows directory, the system directory. Returns the host
 // path of the first existing file, or empty.
 std::string SearchFile(const char* name);
+
+// Writes all `size` bytes, retrying short writes and interruptions; false
+// on an error.
+bool WriteAll(int fd, const void* data, size_t size);
 
 }  // namespace plat::kernel

@@ -262,19 +262,6 @@ Model& Current(Cache& c, const std::string& path, bool* exists = nullptr) {
     return *e.model;
 }
 
-bool WriteFully(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t w = write(fd, data.data() + done, data.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(w);
-    }
-    return true;
-}
-
 // Replaces the file at `path` by `data` atomically; *key is the new file's.
 bool WriteAtomically(const std::string& path, const std::string& data, FileKey* key) {
     static std::atomic<unsigned> counter{0};
@@ -311,7 +298,7 @@ bool WriteAtomically(const std::string& path, const std::string& data, FileKey* 
         return false;
     };
     if (hadMode && fchmod(fd, mode) != 0) return fail();
-    if (!WriteFully(fd, data) || fsync(fd) != 0) return fail();
+    if (!plat::kernel::WriteAll(fd, data.data(), data.size()) || fsync(fd) != 0) return fail();
     if (unnamed) {
         std::string self = "/proc/self/fd/" + std::to_string(fd);
         for (int tries = 0; tries < 100; ++tries) {

@@ -37,15 +37,17 @@ TEST_F(KernelTest, EventsRunInTimeOrderOnceTheClockReachesThem) {
 TEST_F(KernelTest, AnEventSchedulingItselfForNowRunsAtTheNextCall) {
     plat::SetVirtualTime(true);
     int runs = 0;
+    plat::EventId pending = 0;
     std::function<void()> again = [&] {
         ++runs;
-        plat::ScheduleAt(plat::Now(), again);
+        pending = plat::ScheduleAt(plat::Now(), again);
     };
     plat::ScheduleAt(0, again);
     EXPECT_TRUE(plat::RunDueEvents());
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(plat::RunDueEvents());
     EXPECT_EQ(runs, 2);
+    plat::CancelEvent(pending);  // it refers to this test's locals
 }
 
 TEST_F(KernelTest, EventsScheduledFromAnotherThreadRunOnTheCallersThread) {
