@@ -417,9 +417,7 @@ void PaintPage(Viewer* v, HDC dc) {
     RECT r;
     GetClientRect(v->page, &r);
     r.right = ViewWidth(v);
-    HBRUSH white = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-    FillRect(dc, &r, white);
-    DeleteObject(white);
+    plat::user::FillSolid(dc, r, GetSysColor(COLOR_WINDOW));
     SetBkMode(dc, TRANSPARENT);
     HGDIOBJ old = SelectObject(dc, v->fonts[0]);
     for (size_t i = 0; i < v->pieces.size(); ++i) {
@@ -468,13 +466,8 @@ LRESULT PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            PaintPage(v, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return plat::user::PaintWith(hwnd, [&](HDC dc) { PaintPage(v, dc); });
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             InvalidateRect(hwnd, nullptr, FALSE);
@@ -547,13 +540,9 @@ LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: {
             RECT r;
             GetClientRect(hwnd, &r);
-            HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-            FillRect(HDC(wParam), &r, face);
-            DeleteObject(face);
-            HBRUSH black = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
-            RECT line{0, kBarHeight - 1, r.right, kBarHeight};
-            FillRect(HDC(wParam), &line, black);
-            DeleteObject(black);
+            plat::user::FillSolid(HDC(wParam), r, GetSysColor(COLOR_BTNFACE));
+            plat::user::FillSolid(HDC(wParam), RECT{0, kBarHeight - 1, r.right, kBarHeight},
+                                  GetSysColor(COLOR_WINDOWFRAME));
             return 1;
         }
         case WM_DESTROY:

@@ -51,21 +51,9 @@ bool IsRadio(UINT type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOB
 
 void Redraw(HWND hwnd) { RedrawControl(hwnd); }
 
-std::string WithoutPrefix(const std::string& s) {
-    std::string r;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '&') {
-            if (i + 1 < s.size() && s[i + 1] == '&') r += '&', ++i;
-            continue;
-        }
-        r += s[i];
-    }
-    return r;
-}
-
 // The dotted focus mark around a label drawn at `textRect` with `format`.
 void FocusAround(HDC dc, const std::string& text, RECT textRect, UINT format, const RECT& bounds) {
-    std::string label = WithoutPrefix(text);
+    std::string label = StripPrefix(text);
     SIZE sz{};
     GetTextExtentPoint(dc, label.c_str(), (int)label.size(), &sz);
     if (label.empty()) sz.cy = 0;
@@ -89,36 +77,9 @@ void DrawLabel(HDC dc, Window* w, RECT r, UINT format) {
 void PaintPush(HDC dc, Window* w, ButtonState* s, HBRUSH background) {
     RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     FillRect(dc, &r, background);  // shows in the corners
-    COLORREF black = GetSysColor(COLOR_WINDOWFRAME), face = GetSysColor(COLOR_BTNFACE),
-             light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
-    FillSolid(dc, RECT{r.left + 1, r.top, r.right - 1, r.top + 1}, black);
-    FillSolid(dc, RECT{r.left + 1, r.bottom - 1, r.right - 1, r.bottom}, black);
-    FillSolid(dc, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, black);
-    FillSolid(dc, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, black);
-    RECT in = r;
-    InflateRect(&in, -1, -1);
-    if (TypeOf(w) == BS_DEFPUSHBUTTON) {
-        Edge(dc, in, black, black);
-        InflateRect(&in, -1, -1);
-    }
-    FillSolid(dc, in, face);
-    bool pressed = s->pushed;
-    int shift = 0;
-    if (pressed) {
-        FillSolid(dc, RECT{in.left, in.top, in.right, in.top + 1}, shadow);
-        FillSolid(dc, RECT{in.left, in.top, in.left + 1, in.bottom}, shadow);
-        shift = 1;
-    } else {
-        int depth = (in.bottom - in.top >= 14) ? 2 : 1;
-        for (int i = 0; i < depth; ++i) {
-            FillSolid(dc, RECT{in.left, in.top + i, in.right - 1 - i, in.top + i + 1}, light);
-            FillSolid(dc, RECT{in.left + i, in.top, in.left + i + 1, in.bottom - 1 - i}, light);
-            FillSolid(dc, RECT{in.left + 1 + i, in.bottom - 1 - i, in.right, in.bottom - i}, shadow);
-            FillSolid(dc, RECT{in.right - 1 - i, in.top + 1 + i, in.right - i, in.bottom}, shadow);
-        }
-    }
+    RECT in = PaintPushFace(dc, r, TypeOf(w) == BS_DEFPUSHBUTTON, s->pushed);
     RECT t = in;
-    OffsetRect(&t, shift, shift);
+    if (s->pushed) OffsetRect(&t, 1, 1);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     DrawLabel(dc, w, t, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     if (GetFocus() == w->hwnd) {
@@ -249,7 +210,7 @@ void PaintGroup(HDC dc, Window* w, HBRUSH background) {
         DeleteObject(black);
     }
     if (w->text.empty()) return;
-    std::string label = WithoutPrefix(w->text);
+    std::string label = StripPrefix(w->text);
     SIZE sz{};
     GetTextExtentPoint(dc, label.c_str(), (int)label.size(), &sz);
     int x = std::max(2, tm.tmAveCharWidth + 2);
@@ -285,17 +246,11 @@ void UncheckGroupPartners(HWND hwnd) {
     const std::vector<HWND> kids = parent->children;
     auto it = std::find(kids.begin(), kids.end(), hwnd);
     if (it == kids.end()) return;
-    size_t at = size_t(it - kids.begin());
-    size_t first = at;
-    while (first > 0) {
-        Window* c = Get(kids[first]);
-        if (c && (c->style & WS_GROUP)) break;
-        --first;
-    }
-    for (size_t i = first; i < kids.size(); ++i) {
+    size_t first, last;
+    GroupRange(kids, size_t(it - kids.begin()), &first, &last);
+    for (size_t i = first; i < last; ++i) {
         Window* c = Get(kids[i]);
         if (!c) continue;
-        if (i > at && (c->style & WS_GROUP)) break;
         if (c->hwnd == hwnd || !IsClass(c, kButtonClass) || !IsRadio(TypeOf(c))) continue;
         if (SendMessage(c->hwnd, BM_GETCHECK, 0, 0)) SendMessage(c->hwnd, BM_SETCHECK, 0, 0);
     }
@@ -485,11 +440,35 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+RECT plat::user::PaintPushFace(HDC dc, const RECT& r, bool isDefault, bool pressed) {
+    COLORREF black = GetSysColor(COLOR_WINDOWFRAME), face = GetSysColor(COLOR_BTNFACE),
+             light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
+    FillSolid(dc, RECT{r.left + 1, r.top, r.right - 1, r.top + 1}, black);
+    FillSolid(dc, RECT{r.left + 1, r.bottom - 1, r.right - 1, r.bottom}, black);
+    FillSolid(dc, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, black);
+    FillSolid(dc, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, black);
+    RECT in = r;
+    InflateRect(&in, -1, -1);
+    if (isDefault) {
+        Edge(dc, in, black, black);
+        InflateRect(&in, -1, -1);
+    }
+    FillSolid(dc, in, face);
+    if (pressed) {
+        FillSolid(dc, RECT{in.left, in.top, in.right, in.top + 1}, shadow);
+        FillSolid(dc, RECT{in.left, in.top, in.left + 1, in.bottom}, shadow);
+        return in;
+    }
+    int depth = (in.bottom - in.top >= 14) ? 2 : 1;
+    for (int i = 0; i < depth; ++i) {
+        FillSolid(dc, RECT{in.left, in.top + i, in.right - 1 - i, in.top + i + 1}, light);
+        FillSolid(dc, RECT{in.left + i, in.top, in.left + i + 1, in.bottom - 1 - i}, light);
+        FillSolid(dc, RECT{in.left + 1 + i, in.bottom - 1 - i, in.right, in.bottom - i}, shadow);
+        FillSolid(dc, RECT{in.right - 1 - i, in.top + 1 + i, in.right - i, in.bottom}, shadow);
+    }
+    return in;
+}
+
 void plat::user::RegisterButtonClass() {
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC;
-    wc.lpfnWndProc = ButtonProc;
-    wc.lpszClassName = kButtonClass;
-    RegisterClass(&wc);
-    if (WindowClass* cls = FindClass(kButtonClass)) cls->builtin = true;
+    RegisterBuiltinClass(kButtonClass, ButtonProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "user/core.h"
 
@@ -39,6 +40,11 @@ HBRUSH ControlColor(HWND control, HDC dc, int ctlColorType);
 // WM_COMMAND to the parent: the control's id, the control, the code.
 void NotifyParent(HWND control, WORD code);
 
+// The group of the child at `at` among `kids` (a window's children in
+// order): from the last child at or before it with WS_GROUP up to, not
+// including, the next child with WS_GROUP after it.
+void GroupRange(const std::vector<HWND>& kids, size_t at, size_t* first, size_t* last);
+
 // A control took the focus: the dialog remembers it, and the default push
 // button follows (a focused push button is the default while it has the
 // focus, the template's default otherwise).
@@ -57,13 +63,6 @@ void RedrawControl(HWND control);
 // The control's font: what WM_SETFONT gave it, else the system font.
 HFONT FontOr(HFONT font);
 
-// The letter after '&' in a label (upper case), 0 for none.
-char AccessLetter(const std::string& text);
-
-// Drawing helpers shared by the controls.
-void FillSolid(HDC dc, const RECT& r, COLORREF color);
-// One-pixel edges: top and left in `topLeft`, bottom and right in `bottomRight`.
-void Edge(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight);
 // The inner ring of a sunken control's border (its own one-pixel frame):
 // black at the top and left, the face colour at the bottom and right. The
 // dialog draws the outer ring around it.
@@ -82,11 +81,7 @@ State* ControlState(Window* w) {
 
 // WM_PAINT of a control: `paint` draws it all between BeginPaint and EndPaint.
 inline LRESULT PaintControl(HWND hwnd, void (*paint)(HWND, HDC)) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    paint(hwnd, dc);
-    EndPaint(hwnd, &ps);
-    return 0;
+    return PaintWith(hwnd, [&](HDC dc) { paint(hwnd, dc); });
 }
 
 }  // namespace plat::user

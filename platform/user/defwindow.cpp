@@ -300,17 +300,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             EndPaint(hwnd, &ps);
             return 0;
         }
-        case WM_PAINTICON: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            RECT r{0, 0, kIconSize, kIconSize};
-            HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_BACKGROUND));
-            FillRect(dc, &r, b);
-            DeleteObject(b);
-            DrawIcon(dc, 0, 0, w->cls->icon);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINTICON:
+            return PaintWith(hwnd, [&](HDC dc) {
+                FillSolid(dc, RECT{0, 0, kIconSize, kIconSize}, GetSysColor(COLOR_BACKGROUND));
+                DrawIcon(dc, 0, 0, w->cls->icon);
+            });
 
         case WM_WINDOWPOSCHANGED: {
             const WINDOWPOS* wp = FarPtrTo<const WINDOWPOS>(lParam);

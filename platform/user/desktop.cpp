@@ -58,9 +58,7 @@ void IconTitle(gdi::Surface& screen, Window* w) {
     int width = std::min(sz.cx + 4, 74);
     RECT r{cx - width / 2, w->rect.bottom + 2, cx - width / 2 + width, w->rect.bottom + 2 + sz.cy};
     bool active = ActiveWindow() == w->hwnd;
-    HBRUSH b = CreateSolidBrush(active ? GetSysColor(COLOR_ACTIVECAPTION) : RGB(255, 255, 255));
-    FillRect(dc, &r, b);
-    DeleteObject(b);
+    FillSolid(dc, r, active ? GetSysColor(COLOR_ACTIVECAPTION) : RGB(255, 255, 255));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, active ? RGB(255, 255, 255) : RGB(0, 0, 0));
     DrawText(dc, w->text.c_str(), -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);

@@ -470,13 +470,10 @@ LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 1;
         }
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            if (st && st->threeD) Paint3DRings(hwnd, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith(hwnd, [&](HDC dc) {
+                if (st && st->threeD) Paint3DRings(hwnd, dc);
+            });
         case WM_CTLCOLOR:
             return (LRESULT)DefaultCtlColor(st, HDC(wParam), HIWORD(lParam)).v;
         case WM_CLOSE: {
@@ -560,13 +557,7 @@ const ResDialog* plat::user::FindDialogResource(LPCSTR name) {
 void plat::user::RegisterDialogClasses() {
     if (registered) return;
     registered = true;
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS | CS_SAVEBITS | CS_DBLCLKS;
-    wc.lpfnWndProc = DialogWindowProc;
-    wc.cbWndExtra = DLGWINDOWEXTRA;
-    wc.lpszClassName = kDialogClass;
-    RegisterClass(&wc);
-    if (WindowClass* cls = FindClass(kDialogClass)) cls->builtin = true;
+    RegisterBuiltinClass(kDialogClass, DialogWindowProc, CS_GLOBALCLASS | CS_SAVEBITS | CS_DBLCLKS, DLGWINDOWEXTRA);
     RegisterButtonClass();
     RegisterStaticClass();
     RegisterEditClass();
@@ -641,6 +632,17 @@ void plat::user::NotifyParent(HWND control, WORD code) {
     SendMessage(w->parent, WM_COMMAND, (WPARAM)w->id, MAKELPARAM(control.v, code));
 }
 
+void plat::user::GroupRange(const std::vector<HWND>& kids, size_t at, size_t* first, size_t* last) {
+    auto starts = [&](size_t i) {
+        Window* c = Get(kids[i]);
+        return c && (c->style & WS_GROUP);
+    };
+    *first = at;
+    while (*first > 0 && !starts(*first)) --*first;
+    *last = at + 1;
+    while (*last < kids.size() && !starts(*last)) ++*last;
+}
+
 void plat::user::DialogFocusChanged(HWND control) {
     Window* w = Get(control);
     if (!w || !(w->style & WS_CHILD)) return;
@@ -708,32 +710,6 @@ void plat::user::RedrawControl(HWND control) {
 }
 
 HFONT plat::user::FontOr(HFONT font) { return font ? font : SystemFont(); }
-
-char plat::user::AccessLetter(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return (char)toupper((unsigned char)text[i + 1]);
-    }
-    return 0;
-}
-
-void plat::user::FillSolid(HDC dc, const RECT& r, COLORREF color) {
-    if (r.right <= r.left || r.bottom <= r.top) return;
-    HBRUSH b = CreateSolidBrush(color);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-}
-
-void plat::user::Edge(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
-    FillSolid(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);
-    FillSolid(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
-    FillSolid(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
-    FillSolid(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
-}
 
 void plat::user::PaintSunkenBorder(Window* w) {
     HDC dc = WindowDC(w, false);
@@ -881,20 +857,8 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     auto it = std::find(kids.begin(), kids.end(), control);
     if (it == kids.end()) return HWND();
     size_t at = size_t(it - kids.begin());
-    // The group runs from the last control at or before this one that has
-    // WS_GROUP up to the next control that has it.
-    size_t first = at;
-    while (first > 0) {
-        Window* c = Get(kids[first]);
-        if (c && (c->style & WS_GROUP)) break;
-        --first;
-    }
-    size_t last = at + 1;
-    while (last < kids.size()) {
-        Window* c = Get(kids[last]);
-        if (c && (c->style & WS_GROUP)) break;
-        ++last;
-    }
+    size_t first, last;
+    GroupRange(kids, at, &first, &last);
     size_t n = last - first;
     for (size_t step = 1; step <= n; ++step) {
         size_t off = at - first;

@@ -494,10 +494,5 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void plat::user::RegisterEditClass() {
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = EditProc;
-    wc.lpszClassName = kEditClass;
-    RegisterClass(&wc);
-    if (WindowClass* cls = FindClass(kEditClass)) cls->builtin = true;
+    RegisterBuiltinClass(kEditClass, EditProc, CS_GLOBALCLASS | CS_DBLCLKS);
 }

@@ -25,28 +25,20 @@ RECT CaptionBar(const Window* w) {
     return RECT{inset, inset, width - inset, inset + kBox};
 }
 
-void Fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
-    HBRUSH br = CreateSolidBrush(c);
-    RECT rc{l, t, r, b};
-    FillRect(dc, &rc, br);
-    DeleteObject(br);
-}
-
+// A raised grey box: white at the top and left, two lines of dark grey at
+// the bottom and right.
 void Raised(HDC dc, RECT r) {
-    Fill(dc, r.left, r.top, r.right, r.bottom, RGB(192, 192, 192));
-    Fill(dc, r.left, r.top, r.right - 1, r.top + 1, RGB(255, 255, 255));
-    Fill(dc, r.left, r.top, r.left + 1, r.bottom - 1, RGB(255, 255, 255));
-    Fill(dc, r.left, r.bottom - 1, r.right, r.bottom, RGB(128, 128, 128));
-    Fill(dc, r.right - 1, r.top, r.right, r.bottom, RGB(128, 128, 128));
-    Fill(dc, r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1, RGB(128, 128, 128));
-    Fill(dc, r.right - 2, r.top + 1, r.right - 1, r.bottom - 1, RGB(128, 128, 128));
+    FillSolid(dc, r, RGB(192, 192, 192));
+    Edge(dc, r, RGB(255, 255, 255), RGB(128, 128, 128));
+    FillSolid(dc, RECT{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}, RGB(128, 128, 128));
+    FillSolid(dc, RECT{r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, RGB(128, 128, 128));
 }
 
 // A filled triangle pointing down (dir 1) or up (dir -1), `size` rows high.
 void Triangle(HDC dc, int cx, int top, int size, int dir) {
     for (int i = 0; i < size; ++i) {
         int half = dir > 0 ? size - 1 - i : i;
-        Fill(dc, cx - half, top + i, cx + half + 1, top + i + 1, RGB(0, 0, 0));
+        FillSolid(dc, RECT{cx - half, top + i, cx + half + 1, top + i + 1}, RGB(0, 0, 0));
     }
 }
 
@@ -126,10 +118,10 @@ void plat::user::PaintFrame(Window* w) {
     FrameRect(dc, &all, frameBrush);
     if (f > kBorder) {
         COLORREF band = active ? GetSysColor(COLOR_ACTIVECAPTION) : GetSysColor(COLOR_INACTIVEBORDER);
-        Fill(dc, 1, 1, width - 1, f - 1, band);
-        Fill(dc, 1, height - f + 1, width - 1, height - 1, band);
-        Fill(dc, 1, 1, f - 1, height - 1, band);
-        Fill(dc, width - f + 1, 1, width - 1, height - 1, band);
+        FillSolid(dc, RECT{1, 1, width - 1, f - 1}, band);
+        FillSolid(dc, RECT{1, height - f + 1, width - 1, height - 1}, band);
+        FillSolid(dc, RECT{1, 1, f - 1, height - 1}, band);
+        FillSolid(dc, RECT{width - f + 1, 1, width - 1, height - 1}, band);
         RECT inner{f - 1, f - 1, width - f + 1, height - f + 1};
         FrameRect(dc, &inner, frameBrush);
     }
@@ -139,17 +131,17 @@ void plat::user::PaintFrame(Window* w) {
         RECT bar = CaptionBar(w);
         COLORREF barColor = active ? GetSysColor(COLOR_ACTIVECAPTION) : GetSysColor(COLOR_INACTIVECAPTION);
         COLORREF textColor = active ? GetSysColor(COLOR_CAPTIONTEXT) : GetSysColor(COLOR_INACTIVECAPTIONTEXT);
-        Fill(dc, bar.left, bar.top, bar.right, bar.bottom, barColor);
-        Fill(dc, bar.left, bar.bottom, bar.right, bar.bottom + 1, black);  // line under the caption
+        FillSolid(dc, bar, barColor);
+        FillSolid(dc, RECT{bar.left, bar.bottom, bar.right, bar.bottom + 1}, black);  // line under the caption
         RECT textArea = bar;
         if (w->style & WS_SYSMENU) {
             // The system-menu box: grey, with a white bar outlined in black.
-            Fill(dc, bar.left, bar.top, bar.left + kBox, bar.bottom, RGB(192, 192, 192));
-            Fill(dc, bar.left + kBox, bar.top, bar.left + kBox + 1, bar.bottom, black);
+            FillSolid(dc, RECT{bar.left, bar.top, bar.left + kBox, bar.bottom}, RGB(192, 192, 192));
+            FillSolid(dc, RECT{bar.left + kBox, bar.top, bar.left + kBox + 1, bar.bottom}, black);
             int bx = bar.left + 3, by = bar.top + 7;
-            Fill(dc, bx + 1, by + 1, bx + 14, by + 5, RGB(128, 128, 128));
-            Fill(dc, bx, by, bx + 13, by + 4, black);
-            Fill(dc, bx + 1, by + 1, bx + 12, by + 3, RGB(255, 255, 255));
+            FillSolid(dc, RECT{bx + 1, by + 1, bx + 14, by + 5}, RGB(128, 128, 128));
+            FillSolid(dc, RECT{bx, by, bx + 13, by + 4}, black);
+            FillSolid(dc, RECT{bx + 1, by + 1, bx + 12, by + 3}, RGB(255, 255, 255));
             textArea.left += kBox + 1;
         }
         RECT s = ScreenRect(w);
@@ -157,7 +149,7 @@ void plat::user::PaintFrame(Window* w) {
         if ((w->style & WS_SYSMENU) && (w->style & WS_MAXIMIZEBOX)) {
             RECT mx = MaxBoxRect(w);
             OffsetRect(&mx, -s.left, -s.top);
-            Fill(dc, mx.left - 1, mx.top, mx.left, mx.bottom, black);
+            FillSolid(dc, RECT{mx.left - 1, mx.top, mx.left, mx.bottom}, black);
             Raised(dc, mx);
             Triangle(dc, (mx.left + mx.right) / 2, mx.top + 6, 5, -1);
             ++boxes;
@@ -165,7 +157,7 @@ void plat::user::PaintFrame(Window* w) {
         if ((w->style & WS_SYSMENU) && (w->style & WS_MINIMIZEBOX)) {
             RECT mn = MinBoxRect(w);
             OffsetRect(&mn, -s.left, -s.top);
-            Fill(dc, mn.left - 1, mn.top, mn.left, mn.bottom, black);
+            FillSolid(dc, RECT{mn.left - 1, mn.top, mn.left, mn.bottom}, black);
             Raised(dc, mn);
             Triangle(dc, (mn.left + mn.right) / 2 - 1, mn.top + 7, 5, 1);
             ++boxes;

@@ -60,26 +60,22 @@ ListState* StateOf(HWND hwnd) {
 
 int Count(const ListState* s) { return (int)s->items.size(); }
 
-int ItemHeight(ListState* s) {
-    if (s->itemHeight > 0) return s->itemHeight;
+TEXTMETRIC FontMetrics(const ListState* s) {
     HDC dc = GetDC(HWND());
     HGDIOBJ old = SelectObject(dc, FontOr(s->font));
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(HWND(), dc);
-    return std::max(1, tm.tmHeight);
+    return tm;
 }
 
-int AverageWidth(ListState* s) {
-    HDC dc = GetDC(HWND());
-    HGDIOBJ old = SelectObject(dc, FontOr(s->font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(HWND(), dc);
-    return std::max(1, tm.tmAveCharWidth);
+int ItemHeight(ListState* s) {
+    if (s->itemHeight > 0) return s->itemHeight;
+    return std::max(1, FontMetrics(s).tmHeight);
 }
+
+int AverageWidth(ListState* s) { return std::max(1, FontMetrics(s).tmAveCharWidth); }
 
 // The area the items use: the client area less the bars that show.
 RECT ItemArea(const Window* w, const ListState* s) {
@@ -594,10 +590,5 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void plat::user::RegisterListBoxClass() {
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = ListBoxProc;
-    wc.lpszClassName = kListBoxClass;
-    RegisterClass(&wc);
-    if (WindowClass* cls = FindClass(kListBoxClass)) cls->builtin = true;
+    RegisterBuiltinClass(kListBoxClass, ListBoxProc, CS_GLOBALCLASS | CS_DBLCLKS);
 }

@@ -129,33 +129,6 @@ bool FindItem(HMENU h, UINT item, UINT flags, Found* out) {
     return FindByCommand(h, item, false, out, 0) || FindByCommand(h, item, true, out, 0);
 }
 
-// The access letter: the character after a single '&' ("&&" is a literal &).
-char AccessChar(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '\t') break;
-        if (text[i] == '&') {
-            if (text[i + 1] == '&') {
-                ++i;
-                continue;
-            }
-            return (char)toupper((unsigned char)text[i + 1]);
-        }
-    }
-    return 0;
-}
-
-std::string StripPrefix(const std::string& s) {
-    std::string r;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '&') {
-            if (i + 1 < s.size() && s[i + 1] == '&') r += '&', ++i;
-            continue;
-        }
-        r += s[i];
-    }
-    return r;
-}
-
 void SplitTab(const std::string& text, std::string* label, std::string* accel) {
     size_t tab = text.find('\t');
     *label = text.substr(0, tab);
@@ -335,12 +308,6 @@ void Layout(Level& L) {
 
 HBRUSH SysBrush(int index) { return CreateSolidBrush(GetSysColor(index)); }
 
-void FillWith(HDC dc, const RECT& r, COLORREF color) {
-    HBRUSH b = CreateSolidBrush(color);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-}
-
 // The 16-bit check mark, 7 by 7 pixels, its tip at the top right.
 void DrawCheck(HDC dc, int x, int cy, COLORREF color) {
     static const char* rows[] = {"......X", ".....XX", "X...XX.", "XX.XX..", "XXXX...", ".XX....", "..X...."};
@@ -352,7 +319,7 @@ void DrawCheck(HDC dc, int x, int cy, COLORREF color) {
 
 // A solid triangle pointing right, 4 wide and 7 tall.
 void DrawRightArrow(HDC dc, int x, int cy, COLORREF color) {
-    for (int i = 0; i < 4; ++i) FillWith(dc, RECT{x + i, cy - 3 + i, x + i + 1, cy + 4 - i}, color);
+    for (int i = 0; i < 4; ++i) FillSolid(dc, RECT{x + i, cy - 3 + i, x + i + 1, cy + 4 - i}, color);
 }
 
 void PaintLevel(HDC dc, Level& L) {
@@ -374,11 +341,11 @@ void PaintLevel(HDC dc, Level& L) {
         RECT r = L.rects[i];
         if (IsSeparator(it)) {
             int y = (r.top + r.bottom) / 2;
-            FillWith(dc, RECT{r.left, y, r.right, y + 1}, GetSysColor(COLOR_MENUTEXT));
+            FillSolid(dc, RECT{r.left, y, r.right, y + 1}, GetSysColor(COLOR_MENUTEXT));
             continue;
         }
         bool hi = (int)i == L.sel || (it.flags & MF_HILITE);
-        if (hi) FillWith(dc, r, GetSysColor(COLOR_HIGHLIGHT));
+        if (hi) FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
         COLORREF color = (it.flags & MF_GRAYED) ? GetSysColor(COLOR_GRAYTEXT)
                          : hi                   ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                                 : GetSysColor(COLOR_MENUTEXT);
@@ -410,13 +377,10 @@ Level* LevelOf(HWND hwnd) {
 
 LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            if (Level* L = LevelOf(hwnd)) PaintLevel(dc, *L);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith(hwnd, [&](HDC dc) {
+                if (Level* L = LevelOf(hwnd)) PaintLevel(dc, *L);
+            });
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT covers every pixel
         case WM_MOUSEACTIVATE:
@@ -734,7 +698,8 @@ void HandleKey(Tracker& t, UINT vk) {
     if (!m) return;
     for (size_t i = 0; i < m->items.size(); ++i) {
         const MenuItem& it = m->items[i];
-        if (IsSeparator(it) || AccessChar(it.text) != (char)vk) continue;
+        // The letter lies in the label, not in the accelerator after the tab.
+        if (IsSeparator(it) || AccessLetter(it.text.substr(0, it.text.find('\t'))) != (char)vk) continue;
         Select(t, d, (int)i, false);
         if (t.done || d >= t.levels.size()) return;
         const MenuItem* cur = ItemAt(t, d, (int)i);
@@ -870,12 +835,7 @@ std::string plat::user::MenuJson(HMENU menu) {
 int plat::user::LiveMenuCount() { return liveMenus; }
 
 void plat::user::RegisterMenuClass() {
-    WNDCLASS wc{};
-    wc.style = CS_SAVEBITS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = MenuWindowProc;
-    wc.lpszClassName = kMenuClass;
-    RegisterClass(&wc);
-    if (WindowClass* cls = FindClass(kMenuClass)) cls->builtin = true;
+    RegisterBuiltinClass(kMenuClass, MenuWindowProc, CS_SAVEBITS | CS_GLOBALCLASS);
 }
 
 // ---- The interface ------------------------------------------------------------

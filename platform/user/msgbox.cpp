@@ -49,74 +49,11 @@ Box* BoxOf(HWND hwnd) {
     return w ? static_cast<Box*>(w->control) : nullptr;
 }
 
-char AccessChar(const char* text) {
-    for (const char* p = text; *p && p[1]; ++p) {
-        if (*p == '&') {
-            if (p[1] == '&') {
-                ++p;
-                continue;
-            }
-            return (char)toupper((unsigned char)p[1]);
-        }
-    }
-    return 0;
-}
-
-std::string StripPrefix(const char* s) {
-    std::string r;
-    for (const char* p = s; *p; ++p) {
-        if (*p == '&') {
-            if (p[1] == '&') r += '&', ++p;
-            continue;
-        }
-        r += *p;
-    }
-    return r;
-}
-
-void Fill(HDC dc, const RECT& r, COLORREF c) {
-    if (r.right <= r.left || r.bottom <= r.top) return;
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-}
-
-// A 16-bit push button: a black edge with its corners left out (thicker
-// for the default button), a grey face raised by a white and a dark grey
-// edge, or flat and shadowed at the top left while pressed.
+// A 16-bit push button, as the button control draws one.
 void DrawButton(HDC dc, const Button& b, bool isDefault, bool focused, bool pressed) {
-    RECT r = b.rect;
-    COLORREF black = GetSysColor(COLOR_WINDOWFRAME);
-    COLORREF face = GetSysColor(COLOR_BTNFACE), light = GetSysColor(COLOR_BTNHIGHLIGHT),
-             shadow = GetSysColor(COLOR_BTNSHADOW);
-    Fill(dc, RECT{r.left + 1, r.top, r.right - 1, r.top + 1}, black);
-    Fill(dc, RECT{r.left + 1, r.bottom - 1, r.right - 1, r.bottom}, black);
-    Fill(dc, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, black);
-    Fill(dc, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, black);
-    InflateRect(&r, -1, -1);
-    if (isDefault) {
-        Fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, black);
-        Fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, black);
-        Fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, black);
-        Fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, black);
-        InflateRect(&r, -1, -1);
-    }
-    Fill(dc, r, face);
-    int shift = 0;
-    if (pressed) {
-        Fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, shadow);
-        Fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, shadow);
-        shift = 1;
-    } else {
-        for (int i = 0; i < 2; ++i) {
-            Fill(dc, RECT{r.left, r.top + i, r.right - 1 - i, r.top + i + 1}, light);
-            Fill(dc, RECT{r.left + i, r.top, r.left + i + 1, r.bottom - 1 - i}, light);
-            Fill(dc, RECT{r.left + 1 + i, r.bottom - 1 - i, r.right, r.bottom - i}, shadow);
-            Fill(dc, RECT{r.right - 1 - i, r.top + 1 + i, r.right - i, r.bottom}, shadow);
-        }
-    }
+    RECT r = PaintPushFace(dc, b.rect, isDefault, pressed);
     RECT t = r;
-    OffsetRect(&t, shift, shift);
+    if (pressed) OffsetRect(&t, 1, 1);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     DrawText(dc, b.text, -1, &t, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
@@ -135,7 +72,7 @@ void DrawButton(HDC dc, const Button& b, bool isDefault, bool focused, bool pres
 void PaintBox(HWND hwnd, HDC dc, Box& box) {
     RECT client;
     GetClientRect(hwnd, &client);
-    Fill(dc, client, GetSysColor(COLOR_WINDOW));
+    FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
     HGDIOBJ oldFont = SelectObject(dc, SystemFont());
     if (box.icon) DrawIcon(dc, box.iconRect.left, box.iconRect.top, box.icon);
     SetBkMode(dc, TRANSPARENT);
@@ -172,13 +109,8 @@ LRESULT MessageBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Box* box = BoxOf(hwnd);
     if (!box) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            PaintBox(hwnd, dc, *box);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith(hwnd, [&](HDC dc) { PaintBox(hwnd, dc, *box); });
         case WM_ERASEBKGND:
             return 1;
         case WM_ACTIVATE:
@@ -220,7 +152,7 @@ LRESULT MessageBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
                 for (const Button& b : box->buttons) {
-                    if (AccessChar(b.text) == (char)vk) {
+                    if (AccessLetter(b.text) == (char)vk) {
                         box->result = b.id;
                         return 0;
                     }
@@ -372,12 +304,7 @@ SIZE LayoutBox(Box& box, const char* caption) {
 }  // namespace
 
 void plat::user::RegisterMessageBoxClass() {
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS | CS_SAVEBITS;
-    wc.lpfnWndProc = MessageBoxProc;
-    wc.lpszClassName = kClass;
-    RegisterClass(&wc);
-    if (WindowClass* cls = FindClass(kClass)) cls->builtin = true;
+    RegisterBuiltinClass(kClass, MessageBoxProc, CS_GLOBALCLASS | CS_SAVEBITS);
 }
 
 // The box does not beep: programs call MessageBeep themselves before a box

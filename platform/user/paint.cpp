@@ -1,6 +1,7 @@
 // Invalidation and painting: update regions, WM_PAINT and WM_NCPAINT,
 // BeginPaint/EndPaint, GetDC/ReleaseDC.
 #include <algorithm>
+#include <cctype>
 
 #include "host/host.h"
 #include "user/core.h"
@@ -209,4 +210,44 @@ int ReleaseDC(HWND, HDC dc) {
     if (!dc) return 0;
     gdi::DestroySurfaceDC(dc);
     return 1;
+}
+
+// ---- Helpers for USER's own drawing -------------------------------------------
+
+void plat::user::FillSolid(HDC dc, const RECT& r, COLORREF color) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    HBRUSH b = CreateSolidBrush(color);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+void plat::user::Edge(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
+    FillSolid(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);
+    FillSolid(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+    FillSolid(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+    FillSolid(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+}
+
+std::string plat::user::StripPrefix(const std::string& s) {
+    std::string r;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&') {
+            if (i + 1 < s.size() && s[i + 1] == '&') r += '&', ++i;
+            continue;
+        }
+        r += s[i];
+    }
+    return r;
+}
+
+char plat::user::AccessLetter(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return (char)toupper((unsigned char)text[i + 1]);
+    }
+    return 0;
 }

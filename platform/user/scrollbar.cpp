@@ -150,30 +150,23 @@ int PosFromThumb(const Geometry& g, const Range& r, int thumbStart) {
 
 // ---- Drawing ------------------------------------------------------------------
 
-void Fill(HDC dc, const RECT& r, COLORREF c) {
-    if (r.right <= r.left || r.bottom <= r.top) return;
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-}
-
 // A raised (or pressed) box with a black edge, as the arrows and the thumb are.
 void DrawBox(HDC dc, RECT r, bool pressed) {
-    Fill(dc, r, GetSysColor(COLOR_WINDOWFRAME));
+    FillSolid(dc, r, GetSysColor(COLOR_WINDOWFRAME));
     InflateRect(&r, -1, -1);
-    Fill(dc, r, GetSysColor(COLOR_BTNFACE));
+    FillSolid(dc, r, GetSysColor(COLOR_BTNFACE));
     COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
     if (pressed) {
-        Fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, shadow);
-        Fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, shadow);
+        FillSolid(dc, RECT{r.left, r.top, r.right, r.top + 1}, shadow);
+        FillSolid(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, shadow);
         return;
     }
     int depth = (r.right - r.left >= 12 && r.bottom - r.top >= 12) ? 2 : 1;
-    Fill(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, light);
-    Fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, light);
+    FillSolid(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, light);
+    FillSolid(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, light);
     for (int i = 0; i < depth; ++i) {
-        Fill(dc, RECT{r.left + i, r.bottom - 1 - i, r.right, r.bottom - i}, shadow);
-        Fill(dc, RECT{r.right - 1 - i, r.top + i, r.right - i, r.bottom}, shadow);
+        FillSolid(dc, RECT{r.left + i, r.bottom - 1 - i, r.right, r.bottom - i}, shadow);
+        FillSolid(dc, RECT{r.right - 1 - i, r.top + i, r.right - i, r.bottom}, shadow);
     }
 }
 
@@ -190,10 +183,10 @@ void DrawArrowHead(HDC dc, const RECT& box, bool vertical, bool first, bool pres
         int off = i - size / 2;
         if (vertical) {
             int y = first ? cy + off : cy - off;
-            Fill(dc, RECT{cx - half, y, cx + half + 1, y + 1}, color);
+            FillSolid(dc, RECT{cx - half, y, cx + half + 1, y + 1}, color);
         } else {
             int x = first ? cx + off : cx - off;
-            Fill(dc, RECT{x, cy - half, x + 1, cy + half + 1}, color);
+            FillSolid(dc, RECT{x, cy - half, x + 1, cy + half + 1}, color);
         }
     }
 }
@@ -208,10 +201,10 @@ void Paint(Window* w, HDC dc) {
     bool enabled = IsWindowEnabled(w->hwnd);
     RECT all = Span(g, 0, g.length);
     // The track: light grey inside a black edge.
-    Fill(dc, all, GetSysColor(COLOR_WINDOWFRAME));
+    FillSolid(dc, all, GetSysColor(COLOR_WINDOWFRAME));
     RECT inner = all;
     InflateRect(&inner, -1, -1);
-    Fill(dc, inner, GetSysColor(COLOR_SCROLLBAR));
+    FillSolid(dc, inner, GetSysColor(COLOR_SCROLLBAR));
     // A page area held down shows inverted while the pointer is on it.
     if ((s->pressed == Part::PageUp || s->pressed == Part::PageDown) && s->pressedShown && g.thumb) {
         RECT page = s->pressed == Part::PageUp ? Span(g, g.arrow, g.thumbStart)
@@ -368,13 +361,8 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ScrollState* s = StateOf(w);
     if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            Paint(w, dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith(hwnd, [&](HDC dc) { Paint(w, dc); });
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT covers every pixel
         case WM_SIZE:
@@ -439,12 +427,7 @@ bool plat::user::IsScrollBar(const Window* w) {
 }
 
 void plat::user::RegisterScrollBarClass() {
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ScrollBarProc;
-    wc.lpszClassName = kClass;
-    RegisterClass(&wc);
-    if (WindowClass* cls = FindClass(kClass)) cls->builtin = true;
+    RegisterBuiltinClass(kClass, ScrollBarProc, CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW);
 }
 
 // ---- The interface ------------------------------------------------------------

@@ -182,10 +182,5 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void plat::user::RegisterStaticClass() {
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = StaticProc;
-    wc.lpszClassName = kStaticClass;
-    RegisterClass(&wc);
-    if (WindowClass* cls = FindClass(kStaticClass)) cls->builtin = true;
+    RegisterBuiltinClass(kStaticClass, StaticProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC);
 }

@@ -132,6 +132,35 @@ Region VisibleRegion(Window* w, bool clientOnly);  // surface coordinates
 void InvalidateAll(Window* w);                     // client, erase, and frame
 int BeepCount();                                   // MessageBeep calls so far
 
+// Registers one of USER's own window classes (a program cannot unregister it).
+void RegisterBuiltinClass(const char* name, WNDPROC proc, UINT style, int wndExtra = 0);
+
+// WM_PAINT of USER's own windows: `paint(dc)` draws between BeginPaint and EndPaint.
+template <class Paint>
+LRESULT PaintWith(HWND hwnd, Paint&& paint) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    paint(dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// Drawing helpers for USER's own drawing (paint.cpp). FillSolid draws
+// nothing for an empty rectangle.
+void FillSolid(HDC dc, const RECT& r, COLORREF color);
+// One-pixel edges: top and left in `topLeft`, bottom and right in `bottomRight`.
+void Edge(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight);
+// A 16-bit push button's frame and face in `r` (button.cpp): a black edge
+// with its corners left out (doubled for the default button), a grey face
+// raised by white and dark grey lines (two of each from 14 pixels high, one
+// below), or flat and shadowed at the top left while pressed. Returns the
+// face, inside the black edge.
+RECT PaintPushFace(HDC dc, const RECT& r, bool isDefault, bool pressed);
+
+// Labels with an access letter: '&' marks the letter, "&&" is a literal '&'.
+std::string StripPrefix(const std::string& text);  // the label as shown
+char AccessLetter(const std::string& text);        // the letter (upper case), 0 for none
+
 // ---- needed by menus/controls (menu.cpp, msgbox.cpp, scrollbar.cpp) ----
 // Menu records alive now (CreateMenu, CreatePopupMenu, LoadMenu and the
 // window menus, less DestroyMenu), for tests that check popups are freed.

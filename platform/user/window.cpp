@@ -229,6 +229,16 @@ ATOM RegisterClass(const WNDCLASS* wc) {
     return GlobalAddAtom(IS_INTRESOURCE(wc->lpszClassName) ? key.c_str() : wc->lpszClassName);
 }
 
+void plat::user::RegisterBuiltinClass(const char* name, WNDPROC proc, UINT style, int wndExtra) {
+    WNDCLASS wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = wndExtra;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+    if (WindowClass* cls = FindClass(name)) cls->builtin = true;
+}
+
 BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
     EnsureInit();
     std::string key = ClassKey(className);

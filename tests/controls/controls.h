@@ -12,55 +12,27 @@
 #include "../host/json_lite.h"
 #include "host/host.h"
 #include "test_support.h"
+#include "window_test.h"
 #include "user/user.h"
 
 namespace controls_test {
 
-struct Seen {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-inline std::vector<Seen>& Log() {
-    static std::vector<Seen> log;
-    return log;
-}
-
-// What the owner does beyond recording; kPass lets the message go on to
-// DefWindowProc.
-constexpr LRESULT kPass = -12345;
-inline std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>& Hook() {
-    static std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> hook;
-    return hook;
-}
+using testing_support::Hook;
+using testing_support::kPass;
+using testing_support::Log;
+using testing_support::Only;
+using testing_support::Seen;
 
 inline LRESULT OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    Log().push_back({h, m, w, l});
-    if (Hook()) {
-        LRESULT r = Hook()(h, m, w, l);
-        if (r != kPass) return r;
-    }
+    LRESULT r;
+    if (testing_support::RecordAndAsk(h, m, w, l, &r)) return r;
     return DefWindowProc(h, m, w, l);
-}
-
-inline std::vector<Seen> Only(UINT message) {
-    std::vector<Seen> r;
-    for (const Seen& s : Log())
-        if (s.message == message) r.push_back(s);
-    return r;
 }
 
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        plat::host::StartHeadless();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = OwnerProc;
-        wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-        wc.lpszClassName = "OWNER";
-        RegisterClass(&wc);
+        testing_support::StartWithClass("OWNER", OwnerProc, COLOR_WINDOW);
         Log().clear();
         Hook() = nullptr;
     }
@@ -71,15 +43,11 @@ protected:
 
     HWND MakeTop(int x = 100, int y = 80, int w = 300, int h = 200, DWORD style = WS_OVERLAPPEDWINDOW,
                  const char* title = "Owner") {
-        HWND hwnd = CreateWindow("OWNER", title, style, x, y, w, h, HWND(), HMENU(), HINSTANCE(1), nullptr);
-        ShowWindow(hwnd, SW_SHOW);
+        HWND hwnd = testing_support::ShowTop("OWNER", title, style, x, y, w, h);
         plat::host::RunUntilIdle();
         return hwnd;
     }
-    void Run(const std::string& script) {
-        std::string error;
-        ASSERT_EQ(plat::host::RunScript(script, &error), 0) << error;
-    }
+    void Run(const std::string& script) { testing_support::RunScript(script); }
     // "dump FILE" as a script line, and the windows it wrote.
     std::string DumpLine() { return "dump " + root.File("dump.json"); }
     std::vector<json_lite::Value> ReadDump() {

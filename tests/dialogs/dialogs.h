@@ -16,6 +16,7 @@
 #include "../host/json_lite.h"
 #include "host/host.h"
 #include "test_support.h"
+#include "window_test.h"
 #include "user/user.h"
 
 namespace dialogs_test {
@@ -224,13 +225,8 @@ inline LRESULT DriverProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        plat::host::StartHeadless();
+        testing_support::StartWithClass("DRIVER", DriverProc, COLOR_APPWORKSPACE);
         plat::user::RegisterDialogClasses();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DriverProc;
-        wc.hbrBackground = HBRUSH(COLOR_APPWORKSPACE + 1);
-        wc.lpszClassName = "DRIVER";
-        RegisterClass(&wc);
         T() = Trace{};
         Hook() = nullptr;
         Request() = OpenRequest{};
@@ -243,16 +239,11 @@ protected:
     }
 
     HWND MakeOwner(int x = 20, int y = 20, int w = 300, int h = 200, const char* title = "Owner") {
-        HWND hwnd = CreateWindow("DRIVER", title, WS_OVERLAPPEDWINDOW, x, y, w, h, HWND(), HMENU(), HINSTANCE(1),
-                                 nullptr);
-        ShowWindow(hwnd, SW_SHOW);
+        HWND hwnd = testing_support::ShowTop("DRIVER", title, WS_OVERLAPPEDWINDOW, x, y, w, h);
         plat::host::RunUntilIdle();
         return hwnd;
     }
-    void Run(const std::string& script) {
-        std::string error;
-        ASSERT_EQ(plat::host::RunScript(script, &error), 0) << error;
-    }
+    void Run(const std::string& script) { testing_support::RunScript(script); }
     // Opens the dialog modally from `driver`'s window procedure, then runs
     // `script` (which must end the dialog); returns the dialog's result.
     int RunDialog(HWND driver, HWND owner, const std::string& script, const char* name = "TESTDLG",

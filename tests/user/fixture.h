@@ -8,45 +8,22 @@
 #include <vector>
 
 #include "host/host.h"
+#include "user/user.h"
 #include "test_support.h"
+#include "window_test.h"
 
 namespace user_test {
 
-struct Seen {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
+using testing_support::Hook;
+using testing_support::kPass;
+using testing_support::Log;
+using testing_support::Seen;
 
-inline std::vector<Seen>& Log() {
-    static std::vector<Seen> log;
-    return log;
-}
-
-// What a window procedure does beyond recording, per test.
-inline LRESULT (*&Hook())(HWND, UINT, WPARAM, LPARAM) {
-    static LRESULT (*hook)(HWND, UINT, WPARAM, LPARAM) = nullptr;
-    return hook;
-}
-
+// Records, asks the hook, and paints the client area yellow.
 inline LRESULT RecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    Log().push_back({h, m, w, l});
-    if (Hook()) {
-        LRESULT r = Hook()(h, m, w, l);
-        if (r != -12345) return r;
-    }
-    if (m == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        RECT r;
-        GetClientRect(h, &r);
-        HBRUSH b = CreateSolidBrush(RGB(255, 255, 0));
-        FillRect(dc, &r, b);
-        DeleteObject(b);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    LRESULT r;
+    if (testing_support::RecordAndAsk(h, m, w, l, &r)) return r;
+    if (m == WM_PAINT) return testing_support::PaintClient(h, RGB(255, 255, 0));
     return DefWindowProc(h, m, w, l);
 }
 
@@ -60,25 +37,19 @@ inline int Count(UINT message, HWND h = HWND()) {
 class UserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        plat::host::StartHeadless();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = RecordingProc;
-        wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-        wc.lpszClassName = "RECORDER";
-        RegisterClass(&wc);
+        testing_support::StartWithClass("RECORDER", RecordingProc, COLOR_WINDOW);
         Log().clear();
         Hook() = nullptr;
     }
+    void TearDown() override {
+        Hook() = nullptr;
+        for (HWND w : plat::user::TopLevelWindows()) DestroyWindow(w);
+    }
     HWND MakeTop(int x = 100, int y = 80, int w = 200, int h = 150,
                  DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX) {
-        HWND hwnd = CreateWindow("RECORDER", "Test", style, x, y, w, h, HWND(), HMENU(), HINSTANCE(1), nullptr);
-        ShowWindow(hwnd, SW_SHOW);
-        return hwnd;
+        return testing_support::ShowTop("RECORDER", "Test", style, x, y, w, h);
     }
-    void Run(const std::string& script) {
-        std::string error;
-        ASSERT_EQ(plat::host::RunScript(script, &error), 0) << error;
-    }
+    void Run(const std::string& script) { testing_support::RunScript(script); }
     testing_support::TempRoot root;
 };
 

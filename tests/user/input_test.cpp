@@ -33,7 +33,7 @@ TEST_F(UserTest, ClicksArriveInClientCoordinatesAndCaptureKeepsTheMouse) {
 static int shiftDuringTab = 0;
 static LRESULT KeyHook(HWND, UINT m, WPARAM w, LPARAM) {
     if (m == WM_KEYDOWN && w == VK_TAB) shiftDuringTab = GetKeyState(VK_SHIFT) < 0 ? 1 : -1;
-    return -12345;
+    return kPass;
 }
 
 TEST_F(UserTest, KeysGoToTheFocusWithCharactersAndModifiers) {

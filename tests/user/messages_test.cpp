@@ -49,7 +49,7 @@ static LRESULT ReentrantHook(HWND h, UINT m, WPARAM w, LPARAM) {
         (void)h;
         return r;
     }
-    return -12345;
+    return kPass;
 }
 
 TEST_F(UserTest, SendMessageIsSynchronousAndReentrant) {
@@ -65,7 +65,7 @@ TEST_F(UserTest, SendMessageIsSynchronousAndReentrant) {
 static std::vector<std::pair<UINT, DWORD>> ticks;
 static LRESULT TimerHook(HWND, UINT m, WPARAM w, LPARAM) {
     if (m == WM_TIMER) ticks.push_back({w, GetTickCount()});
-    return -12345;
+    return kPass;
 }
 
 TEST_F(UserTest, TimersFireInTimeOrderInVirtualTime) {
@@ -144,18 +144,8 @@ TEST_F(UserTest, PaintedPixelsAndTheFrameReachTheScreen) {
 }
 
 static LRESULT RedChildPaint(HWND h, UINT m, WPARAM, LPARAM) {
-    if (m == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        RECT r;
-        GetClientRect(h, &r);
-        HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
-        FillRect(dc, &r, b);
-        DeleteObject(b);
-        EndPaint(h, &ps);
-        return 0;
-    }
-    return -12345;
+    if (m == WM_PAINT) return testing_support::PaintClient(h, RGB(255, 0, 0));
+    return kPass;
 }
 
 TEST_F(UserTest, ClipChildrenKeepsTheParentsPaintOffItsChildren) {
@@ -164,7 +154,7 @@ TEST_F(UserTest, ClipChildrenKeepsTheParentsPaintOffItsChildren) {
         WNDCLASS wc{};
         wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
             LRESULT r = RedChildPaint(h, m, w, l);
-            return r == -12345 ? DefWindowProc(h, m, w, l) : r;
+            return r == kPass ? DefWindowProc(h, m, w, l) : r;
         };
         wc.lpszClassName = "REDCHILD";
         RegisterClass(&wc);

@@ -8,7 +8,7 @@ static LRESULT RefuseCreate(HWND, UINT m, WPARAM, LPARAM l) {
         auto* cs = FarPtrTo<CREATESTRUCT>(l);
         return (cs && cs->lpszName && std::string(cs->lpszName) == "refuse") ? -1 : 0;
     }
-    return -12345;
+    return kPass;
 }
 
 TEST_F(UserTest, CreationCarriesTheCreateRecordAndCanBeRefused) {
@@ -99,7 +99,7 @@ static LRESULT Subclass(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     return CallWindowProc(previous, h, m, w, l);
 }
-static LRESULT Answer41(HWND, UINT m, WPARAM, LPARAM) { return m == WM_USER + 7 ? 41 : -12345; }
+static LRESULT Answer41(HWND, UINT m, WPARAM, LPARAM) { return m == WM_USER + 7 ? 41 : kPass; }
 
 TEST_F(UserTest, SubclassingThroughTheWindowLongChainsToThePreviousProcedure) {
     HWND w = MakeTop();
