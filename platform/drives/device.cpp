@@ -3,13 +3,12 @@
 // its subchannel, polled on status queries and while a play runs.
 #include <cdio/cdio.h>
 #include <cdio/audio.h>
-#include <cdio/logging.h>
 #include <cdio/mmc.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "drives/drive.h"
+#include "drives/libcdio.h"
 #include "kernel/kernel.h"
 #include "mmsystem/mm.h"
 
@@ -170,18 +169,8 @@ private:
     }
 
     void ReadToc() {
-        present_ = false;
         toc_ = Toc{};
-        if (!cdio_) return;
-        const track_t first = cdio_get_first_track_num(cdio_);
-        const track_t count = cdio_get_num_tracks(cdio_);
-        if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) return;
-        for (track_t t = first; t < first + count; ++t) {
-            toc_.starts.push_back(static_cast<uint32_t>(cdio_get_track_lba(cdio_, t)));
-            toc_.audio.push_back(cdio_get_track_format(cdio_, t) == TRACK_FORMAT_AUDIO);
-        }
-        toc_.leadOut = static_cast<uint32_t>(cdio_get_track_lba(cdio_, CDIO_CDROM_LEADOUT_TRACK));
-        present_ = toc_.leadOut > toc_.starts.back();
+        present_ = cdio_ && ReadCdioToc(cdio_, &toc_);
         held_ = present_ ? toc_.starts[0] : 0;
     }
 
@@ -197,15 +186,6 @@ private:
 };
 
 }  // namespace
-
-void InstallCdioLogHandler() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    cdio_log_set_handler([](cdio_log_level_t level, const char* message) {
-        if (level >= CDIO_LOG_ERROR) std::fprintf(stderr, "libcdio: %s\n", message);
-    });
-}
 
 std::unique_ptr<Drive> MakeDeviceDrive(const std::string& device, std::string* error) {
     InstallCdioLogHandler();

@@ -119,8 +119,5 @@ std::unique_ptr<Drive> MakeImageDrive(const std::string& cuePath, std::string* e
 // `device` empty: the default drive. Null with *error when it cannot be opened.
 std::unique_ptr<Drive> MakeDeviceDrive(const std::string& device, std::string* error);
 bool DeviceDriveExists();
-// libcdio's messages go to stderr only for errors, and never end the
-// process (its own handler exits on an error).
-void InstallCdioLogHandler();
 
 }  // namespace plat::drives

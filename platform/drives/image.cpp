@@ -1,8 +1,5 @@
 // The disc image drive: a cue sheet and its raw 2352-byte audio sectors,
 // read with libcdio, played through the shared audio path.
-#include <cdio/cdio.h>
-#include <cdio/logging.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +8,7 @@
 
 #include "drives/audio.h"
 #include "drives/drive.h"
+#include "drives/libcdio.h"
 
 namespace plat::drives {
 
@@ -94,23 +92,11 @@ std::unique_ptr<Drive> MakeImageDrive(const std::string& cuePath, std::string* e
         *error = cuePath + ": cannot read the cue sheet";
         return nullptr;
     }
-    const track_t first = cdio_get_first_track_num(cdio);
-    const track_t count = cdio_get_num_tracks(cdio);
-    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) {
-        cdio_destroy(cdio);
-        *error = cuePath + ": the cue sheet lists no tracks";
-        return nullptr;
-    }
-    // Tracks are numbered from 1 here, whatever number the sheet gives the first.
     Toc toc;
-    for (track_t t = first; t < first + count; ++t) {
-        toc.starts.push_back(static_cast<uint32_t>(cdio_get_track_lba(cdio, t)));
-        toc.audio.push_back(cdio_get_track_format(cdio, t) == TRACK_FORMAT_AUDIO);
-    }
-    toc.leadOut = static_cast<uint32_t>(cdio_get_track_lba(cdio, CDIO_CDROM_LEADOUT_TRACK));
-    if (toc.leadOut <= toc.starts.back()) {
+    if (!ReadCdioToc(cdio, &toc)) {
         cdio_destroy(cdio);
-        *error = cuePath + ": the image's tracks cannot be measured";
+        *error = cuePath + (toc.starts.empty() ? ": the cue sheet lists no tracks"
+                                               : ": the image's tracks cannot be measured");
         return nullptr;
     }
     auto reader = std::make_shared<ImageReader>(cdio, toc);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "host/hosts.h"
 #include "kernel/kernel.h"
@@ -25,6 +26,9 @@ struct Headless {
 
     std::unique_ptr<script::Run> mainScript;   // TAMBORO_SCRIPT
     std::vector<script::Run*> testScripts;     // RunScript, innermost last
+    // Virtual time: when the program began waiting with no script line
+    // left to give it (unset while lines keep coming).
+    std::optional<uint32_t> idleSince;
     bool ended = false;
     int exitCode = 0;
 };
@@ -63,14 +67,11 @@ void VirtualTimeWait(uint32_t deadline) {
     Headless& h = H();
     if (TakeWake()) return;  // another thread posted something: handle it first
     script::Run* run = !h.testScripts.empty() ? h.testScripts.back() : h.mainScript.get();
-    // Virtual time that passed with no line left to run (see below).
-    static uint32_t idleSince = 0;
-    static bool idle = false;
     if (run) {
         std::string error;
         switch (run->Next(deadline, &error)) {
             case script::Step::Done:
-                idle = false;
+                h.idleSince.reset();
                 return;
             case script::Step::Failed:
                 ScriptFailed(error);
@@ -81,22 +82,16 @@ void VirtualTimeWait(uint32_t deadline) {
                 break;
         }
     }
-    // Virtual time with nothing left to feed the program (a test whose lines
-    // are used up inside a modal loop): time moves to the next thing due;
-    // with nothing due the program would wait for ever, so say so.
-    // A program that keeps waiting that way (a dialog left open, its timers
-    // still running) would never end: after ten virtual minutes say so.
+    // No line left to feed the program (a test whose lines are used up
+    // inside a modal loop): time moves to the next thing due. With nothing
+    // due, or after ten virtual minutes of this (a dialog left open, its
+    // timers still running), the program would wait for ever: say so.
     constexpr uint32_t kIdleLimit = 10 * 60 * 1000;
     uint32_t now = Now();
-    if (!idle) {
-        idle = true;
-        idleSince = now;
-    }
-    if (deadline != UINT32_MAX && now - idleSince < kIdleLimit) {
-        AdvanceClock(deadline > now ? deadline : now + 1);
-        return;
-    }
-    ScriptFailed("the program waits for input, but the script has no line left to give it");
+    if (!h.idleSince) h.idleSince = now;
+    if (deadline == UINT32_MAX || now - *h.idleSince >= kIdleLimit)
+        ScriptFailed("the program waits for input, but the script has no line left to give it");
+    AdvanceClock(deadline > now ? deadline : now + 1);
 }
 
 }  // namespace

@@ -88,6 +88,14 @@ std::string LineMessage(const Action& a, const std::string& reason);
 
 }  // namespace script
 
-// ---- png.cpp --------------------------------------------------------------
+// The keyboard as the script's lines and the SDL window both see it (in
+// script.cpp): the US layout and the programs' 8-bit characters.
+// The virtual key of the punctuation key that types `plain` without shift;
+// 0 when no punctuation key does.
+unsigned PunctuationVk(char plain);
+// The first character of UTF-8 text as the programs' 8-bit character
+// (Latin-1), 0 when it has none; *used gets the bytes it takes (0 at the
+// text's end).
+char Latin1Char(const char* utf8, size_t* used);
 
 }  // namespace plat::host

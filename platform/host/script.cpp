@@ -169,14 +169,12 @@ std::vector<std::string> Words(const std::string& s) {
 // (Latin-1). False when a character has no 8-bit form.
 bool ToLatin1(const std::string& utf8, std::string* out) {
     out->clear();
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) { out->push_back(char(c)); ++i; continue; }
-        if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-            unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-            if (cp < 0x100) { out->push_back(char(cp)); i += 2; continue; }
-        }
-        return false;
+    for (const char* p = utf8.c_str(); *p;) {
+        size_t used = 0;
+        char c = Latin1Char(p, &used);
+        if (!c) return false;
+        out->push_back(c);
+        p += used;
     }
     return true;
 }
@@ -335,6 +333,35 @@ bool ParseLine(const std::string& raw, int number, std::vector<Action>& out, POI
 }
 
 }  // namespace
+
+}  // namespace plat::host::script
+
+namespace plat::host {
+
+unsigned PunctuationVk(char plain) {
+    for (const script::Punct& p : script::kPunct)
+        if (p.plain == plain) return p.vk;
+    return 0;
+}
+
+char Latin1Char(const char* utf8, size_t* used) {
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(utf8);
+    if (u[0] == 0) { *used = 0; return 0; }
+    if (u[0] < 0x80) { *used = 1; return char(u[0]); }
+    size_t n = (u[0] & 0xE0) == 0xC0 ? 2 : (u[0] & 0xF0) == 0xE0 ? 3 : 4;
+    for (size_t i = 1; i < n; ++i)
+        if (u[i] == 0) { *used = i; return 0; }
+    *used = n;
+    if (n == 2) {
+        unsigned cp = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
+        if (cp < 0x100) return char(cp);
+    }
+    return 0;
+}
+
+}  // namespace plat::host
+
+namespace plat::host::script {
 
 std::string LineMessage(const Action& a, const std::string& reason) {
     return "script line " + std::to_string(a.line) + ": " + a.text + ": " + reason;

@@ -43,24 +43,6 @@ SdlHost& G() {
 }
 std::atomic<bool> g_started{false};
 
-// Keys of the US layout beyond letters and digits (public VK values).
-unsigned PunctuationVk(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_SEMICOLON: return 0xBA;
-        case SDLK_EQUALS: return 0xBB;
-        case SDLK_COMMA: return 0xBC;
-        case SDLK_MINUS: return 0xBD;
-        case SDLK_PERIOD: return 0xBE;
-        case SDLK_SLASH: return 0xBF;
-        case SDLK_BACKQUOTE: return 0xC0;
-        case SDLK_LEFTBRACKET: return 0xDB;
-        case SDLK_BACKSLASH: return 0xDC;
-        case SDLK_RIGHTBRACKET: return 0xDD;
-        case SDLK_QUOTE: return 0xDE;
-        default: return 0;
-    }
-}
-
 unsigned ToVk(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return unsigned('A' + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return unsigned('0' + (k - SDLK_0));
@@ -95,7 +77,8 @@ unsigned ToVk(SDL_Keycode k) {
         case SDLK_KP_MINUS: return VK_SUBTRACT;
         case SDLK_KP_PERIOD: return VK_DECIMAL;
         case SDLK_KP_DIVIDE: return VK_DIVIDE;
-        default: return PunctuationVk(k);
+        // The punctuation keys' codes are the characters they type unshifted.
+        default: return k > 0 && k < 0x80 ? PunctuationVk(char(k)) : 0;
     }
 }
 
@@ -112,23 +95,6 @@ char FallbackChar(unsigned vk, Uint16 mod) {
     if (vk >= 'A' && vk <= 'Z') {
         if (mod & KMOD_CTRL) return char(vk - 'A' + 1);
         if (mod & KMOD_ALT) return (mod & KMOD_SHIFT) ? char(vk) : char(vk - 'A' + 'a');
-    }
-    return 0;
-}
-
-// The first character of SDL's UTF-8 text as the programs' 8-bit
-// character (Latin-1); 0 when it has none.
-char TextChar(const char* utf8, size_t* used) {
-    const unsigned char* u = reinterpret_cast<const unsigned char*>(utf8);
-    if (u[0] == 0) { *used = 0; return 0; }
-    if (u[0] < 0x80) { *used = 1; return char(u[0]); }
-    size_t n = (u[0] & 0xE0) == 0xC0 ? 2 : (u[0] & 0xF0) == 0xE0 ? 3 : 4;
-    for (size_t i = 1; i < n; ++i)
-        if (u[i] == 0) { *used = i; return 0; }
-    *used = n;
-    if (n == 2) {
-        unsigned cp = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
-        if (cp < 0x100) return char(cp);
     }
     return 0;
 }
@@ -180,7 +146,7 @@ void Handle(const SDL_Event& e) {
     if (e.type == SDL_TEXTINPUT) {
         size_t used = 0;
         const char* t = e.text.text;
-        char ch = TextChar(t, &used);
+        char ch = Latin1Char(t, &used);
         if (g.pendingKey) {
             g.pendingCh = ch ? ch : g.pendingCh;
             FlushPendingKey();
@@ -188,7 +154,7 @@ void Handle(const SDL_Event& e) {
         }
         // Text without a key of its own (composed characters).
         while (*t) {
-            ch = TextChar(t, &used);
+            ch = Latin1Char(t, &used);
             if (!used) break;
             t += used;
             if (ch) {

@@ -224,9 +224,8 @@ DWORD Open(DWORD flags, DWORD_PTR p, Call& c) {
     if (!parms) return MCIERR_NULL_PARAMETER_BLOCK;
     if (!(flags & (MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID))) return MCIERR_DEVICE_TYPE_REQUIRED;
     if (!cdaudio) return MCIERR_INVALID_DEVICE_NAME;
-    Drive* drive = TheDrive();
-    drive->Update();
-    if (drive->Fails(Fault::Open)) return MCIERR_HARDWARE;
+    // (mciSendCommand has brought the drive up to the clock.)
+    if (TheDrive()->Fails(Fault::Open)) return MCIERR_HARDWARE;
     State& s = S();
     for (auto& [id, dev] : s.devices) {
         if (!dev.shareable) return MCIERR_DEVICE_OPEN;
@@ -365,17 +364,17 @@ DWORD Set(OpenDevice& dev, DWORD flags, DWORD_PTR p, Call& c) {
 }
 
 // Blocks until the play in progress ends (MCI_WAIT). Under virtual time the
-// clock moves to the play's end, as the program was busy waiting.
+// clock moves to the play's end, as the program was busy waiting. (Every
+// query of the drive brings it up to the clock, so CurrentMode sees the end.)
 void WaitForPlay(Drive* drive, uint32_t to) {
     while (drive->CurrentMode() == Mode::Playing) {
         if (plat::IsVirtualTime()) {
             uint32_t pos = drive->Position();
             uint32_t ms = pos < to ? static_cast<uint32_t>((uint64_t(to - pos) * 1000 + kFps - 1) / kFps) : 1;
-            plat::AdvanceClock(plat::Now() + std::max<uint32_t>(ms, 1));
+            plat::AdvanceClock(plat::Now() + ms);
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        drive->Update();
     }
 }
 
@@ -459,7 +458,7 @@ DWORD Execute(UINT wDeviceID, UINT uMessage, DWORD flags, DWORD_PTR p, Call& c) 
     if (uMessage == MCI_CLOSE && wDeviceID == MCI_ALL_DEVICE_ID) {
         TailFlags(c, flags, 0);
         if (!s.devices.empty() && TheDrive()->Fails(Fault::Close)) return MCIERR_HARDWARE;
-        if (s.pending) EndPending(MCI_NOTIFY_ABORTED);
+        EndPending(MCI_NOTIFY_ABORTED);
         s.devices.clear();
         return 0;
     }

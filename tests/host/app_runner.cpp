@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,14 @@ const json_lite::Value* FindWindow(const std::vector<json_lite::Value>& dump,
 
 std::vector<json_lite::Value> ReadDump(const std::string& path) {
     return json_lite::ParseLines(testing_support::ReadFile(path));
+}
+
+std::string Name(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (std::isalnum(static_cast<unsigned char>(c))) out += c;
+        else if (!out.empty() && out.back() != '_') out += '_';
+    return out;
 }
 
 }  // namespace host_tests

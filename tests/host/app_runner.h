@@ -39,6 +39,10 @@ const json_lite::Value* FindWindow(const std::vector<json_lite::Value>& dump,
                                    const std::string& cls);
 std::vector<json_lite::Value> ReadDump(const std::string& path);
 
+// A test case's name made from a script line: its letters and digits, each
+// run of anything else one underscore.
+std::string Name(const std::string& text);
+
 extern const char* const kTestApp;
 
 }  // namespace host_tests

@@ -15,6 +15,7 @@
 #include "host/host.h"
 
 using host_tests::FindWindow;
+using host_tests::Name;
 using host_tests::ReadDump;
 using host_tests::RunApp;
 using json_lite::Value;
@@ -97,15 +98,6 @@ std::vector<const Value*> NewWindows(const std::vector<Value>& before,
 }
 
 }  // namespace
-
-// A test name from a script line: letters and digits only.
-std::string Name(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (std::isalnum(static_cast<unsigned char>(c))) out += c;
-        else if (!out.empty() && out.back() != '_') out += '_';
-    return out;
-}
 
 // ---- Screenshots and dumps -------------------------------------------------
 

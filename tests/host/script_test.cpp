@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app_runner.h"
 #include "gdi/gdi.h"
 #include "host/host.h"
 #include "kernel/kernel.h"
 #include "test_support.h"
+
+using host_tests::Name;
 
 namespace {
 
@@ -72,14 +75,6 @@ std::string Keys() {
         if (!out.empty()) out += ' ';
         out += std::string(kind) + ":" + std::to_string(e.value);
     }
-    return out;
-}
-
-std::string Name(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (std::isalnum(static_cast<unsigned char>(c))) out += c;
-        else if (!out.empty() && out.back() != '_') out += '_';
     return out;
 }
 

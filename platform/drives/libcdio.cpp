@@ -1,0 +1,33 @@
+// What the disc image and the real drive share of libcdio: its log
+// handler and the reading of a table of contents.
+#include "drives/libcdio.h"
+
+#include <cdio/logging.h>
+
+#include <cstdio>
+
+namespace plat::drives {
+
+void InstallCdioLogHandler() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    cdio_log_set_handler([](cdio_log_level_t level, const char* message) {
+        if (level >= CDIO_LOG_ERROR) std::fprintf(stderr, "libcdio: %s\n", message);
+    });
+}
+
+bool ReadCdioToc(CdIo_t* cdio, Toc* toc) {
+    *toc = Toc{};
+    const track_t first = cdio_get_first_track_num(cdio);
+    const track_t count = cdio_get_num_tracks(cdio);
+    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) return false;
+    for (track_t t = first; t < first + count; ++t) {
+        toc->starts.push_back(static_cast<uint32_t>(cdio_get_track_lba(cdio, t)));
+        toc->audio.push_back(cdio_get_track_format(cdio, t) == TRACK_FORMAT_AUDIO);
+    }
+    toc->leadOut = static_cast<uint32_t>(cdio_get_track_lba(cdio, CDIO_CDROM_LEADOUT_TRACK));
+    return toc->leadOut > toc->starts.back();
+}
+
+}  // namespace plat::drives
