@@ -12,3 +12,5 @@ extern HINSTANCE appInstance;
 // caption, an OK button and the exclamation icon. Returns when the user has
 // closed the box.
 void ShowWarning(UINT stringId);
+// The same box without the beep.
+void ShowQuietWarning(UINT stringId);

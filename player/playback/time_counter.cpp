@@ -7,7 +7,6 @@
 #include "shell/face_painting.h"
 #include "shell/input_routing.h"
 #include "shell/main_window.h"
-#include "playback/track_grid.h"
 
 namespace {
 
@@ -45,9 +44,9 @@ void TimeCounterTick(HWND window) {
         // across a minute boundary is not pushed a minute on; a failed query
         // or a position in another track leaves the counter alone.
         const DWORD position = QueryCdStatus(deviceId, MCI_STATUS_POSITION, 0);
-        if (position != (DWORD)-1 && (int)(position & 0xff) == s.currentTrack) {
-            const int minutes = (int)((position >> 8) & 0xff);
-            const int seconds = (int)((position >> 16) & 0xff);
+        if (position != (DWORD)-1 && MCI_TMSF_TRACK(position) == s.currentTrack) {
+            const int minutes = MCI_TMSF_MINUTE(position);
+            const int seconds = MCI_TMSF_SECOND(position);
             if (minutes * 60 + seconds > CounterSeconds(s)) {
                 s.elapsedMinutes = (int16_t)minutes;
                 s.elapsedSeconds = (int16_t)seconds;
@@ -100,8 +99,7 @@ void DrawTimeText(HWND window, HDC dc, int16_t minutes, int16_t seconds, COLORRE
         font = iconFont ? iconFont : panelFont;
     } else {
         if (discState.miniLayout) {
-            const FaceControl& r = faceControls[FACE_MINI_TIME];
-            box = RECT{r.left, r.top, r.right, r.bottom};
+            box = FaceControlRect(faceControls[FACE_MINI_TIME]);
         } else {
             // Nothing to draw into before the first paint has laid out the
             // status panel.
@@ -115,11 +113,8 @@ void DrawTimeText(HWND window, HDC dc, int16_t minutes, int16_t seconds, COLORRE
     if (!dc) return;
     char text[16];
     wsprintf(text, "%02d:%02d", (int)minutes, (int)seconds);
-    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
-    FillRect(dc, &black, brush);
-    DeleteObject(brush);
     // Exactly the first five characters.
-    DrawCentredText(dc, font, text, 5, box, RGB(0, 0, 0), color);
+    DrawTextOnBlack(dc, font, text, 5, black, box, color);
     if (ownDc) ReleaseDC(window, dc);
 }
 
@@ -133,14 +128,10 @@ void HandlePositionBarScroll(HWND window, WPARAM code, LPARAM lParam) {
         return;
     }
 
-    // The bar takes the focus ring.
+    // The bar takes the focus ring. A scroll bar that has it hands the
+    // keyboard focus straight to this one.
     HWND bar = FaceChildWindow(FACE_POSITIONBAR);
-    if (focusedControl == FACE_GRID) {
-        DrawGridCell(gridCursorIndex, TRUE, mainWindow, gridCursorTrack, CELL_UNCURSOR);
-    } else if (focusedControl >= 0 && focusedControl < CONTROL_COUNT &&
-               faceControls[focusedControl].kind == FACE_BUTTON) {
-        DrawFaceControl(HDC(), mainWindow, &faceControls[focusedControl], -1);
-    }
+    if (!IsScrollBarRecord(focusedControl)) UnmarkFocus();
     if (bar && GetFocus() != bar) SetFocus(bar);
     focusedControl = FACE_POSITIONBAR;
 

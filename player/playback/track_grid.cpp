@@ -20,18 +20,19 @@ int16_t pressedCellShown;
 
 namespace {
 
-// The track that entry `index` of the play order shows.
-int16_t TrackOfEntry(uint16_t index) {
-    return discState.playProgram ? (int16_t)ProgramEntry(index) : (int16_t)(index + 1);
-}
-
-
 constexpr COLORREF CELL_GREY = RGB(192, 192, 192);
 constexpr COLORREF CELL_BLUE = RGB(0, 128, 255);
 
 // The cell of visible row `row` (0 or 1) and column `column`.
 RECT CellRect(int column, int row) {
     return RECT{10 + 25 * column, 70 + 20 * row, 35 + 25 * column, 90 + 20 * row};
+}
+
+// Writes the number of `track` in `cell`, on the cell's grey.
+void DrawCellNumber(HDC dc, RECT cell, int track, COLORREF color) {
+    char number[8];
+    wsprintf(number, "%d", track);
+    DrawCentredText(dc, panelFont, number, -1, cell, CELL_GREY, color);
 }
 
 // Ceiling of a / b for a >= 0.
@@ -53,9 +54,7 @@ void DrawGrid(HDC dc, HWND window) {
             DrawFrame(HWND(), &cell, 2, FRAME_RAISED, dc, 192);
             const int entry = (s.gridTopRow + row) * 15 + column;
             if (entry + 1 > count) continue;
-            char number[8];
-            wsprintf(number, "%d", (int)TrackOfEntry((uint16_t)entry));
-            DrawCentredText(dc, panelFont, number, -1, cell, CELL_GREY, RGB(255, 0, 0));
+            DrawCellNumber(dc, cell, PlayOrderTrack((uint16_t)entry), RGB(255, 0, 0));
         }
     }
     if (ownDc) ReleaseDC(window, dc);
@@ -84,9 +83,7 @@ void DrawGridCell(uint16_t index, BOOL raised, HWND window, int16_t track, int s
         else
             color = inPlay && style != CELL_NORMAL ? CELL_BLUE : RGB(255, 0, 0);
         if (style == CELL_NORMAL && !raised) OffsetRect(&cell, 2, 1);
-        char number[8];
-        wsprintf(number, "%d", (int)track);
-        DrawCentredText(dc, panelFont, number, -1, cell, CELL_GREY, color);
+        DrawCellNumber(dc, cell, track, color);
     }
 
     if ((style == CELL_CURRENT || style == CELL_NORMAL) && track == s.currentTrack) {
@@ -97,15 +94,12 @@ void DrawGridCell(uint16_t index, BOOL raised, HWND window, int16_t track, int s
             lstrcpyn(name, record + TRACK_PREFIX_LENGTH, sizeof name);
         else
             wsprintf(name, "Track %d", (int)track);
-        const FaceControl& panel = faceControls[s.miniLayout ? FACE_MINI_TRACKNAME : FACE_TRACKNAME];
-        RECT r{panel.left, panel.top, panel.right, panel.bottom};
+        const int panel = s.miniLayout ? FACE_MINI_TRACKNAME : FACE_TRACKNAME;
+        const RECT r = FaceControlRect(faceControls[panel]);
         // The panel's inside is cleared first, so that a longer name shown
         // before leaves nothing behind; its frame stays as it is.
-        RECT inside{r.left + 1, r.top + 1, r.right, r.bottom};
-        HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-        FillRect(dc, &inside, black);
-        DeleteObject(black);
-        DrawCentredText(dc, s.miniLayout ? panelFont : faceFont, name, -1, r, RGB(0, 0, 0),
+        const RECT inside{r.left + 1, r.top + 1, r.right, r.bottom};
+        DrawTextOnBlack(dc, s.miniLayout ? panelFont : faceFont, name, -1, inside, r,
                         raised ? RGB(0, 255, 0) : RGB(255, 255, 255));
     }
     ReleaseDC(window, dc);
@@ -161,7 +155,7 @@ void GridPress(int x, int y) {
     pressedCellNumber = (int16_t)HitTestGrid(x, y);
     if (!pressedCellNumber) return;
     pressedCellIndex = (int16_t)(pressedCellNumber - 1);
-    pressedCellTrack = TrackOfEntry((uint16_t)pressedCellIndex);
+    pressedCellTrack = PlayOrderTrack((uint16_t)pressedCellIndex);
     pressedCellShown = 1;
     DrawGridCell((uint16_t)pressedCellIndex, FALSE, mainWindow, pressedCellTrack, CELL_NORMAL);
 }

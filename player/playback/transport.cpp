@@ -22,13 +22,6 @@ namespace {
 
 constexpr UINT STRING_CANNOT_PLAY = 4;
 
-// The warning box without its beep.
-void ShowQuietWarning(UINT stringId) {
-    char text[128];
-    if (LoadString(appInstance, stringId, text, sizeof text) <= 0) text[0] = '\0';
-    MessageBox(HWND(), text, nullptr, MB_OK | MB_ICONEXCLAMATION);
-}
-
 DiscState& S() { return discState; }
 
 bool InProgramOrder() { return S().playProgram != 0; }
@@ -39,13 +32,6 @@ bool PastEnd(uint16_t index) {
     if (InProgramOrder()) return (int)index >= S().programCount;
     return (int32_t)index >= S().trackCount;
 }
-
-int16_t TrackAt(uint16_t index) {
-    if (InProgramOrder()) return (int16_t)ProgramEntry(index);
-    return (int16_t)(index + 1);
-}
-
-int16_t FirstEntryTrack() { return InProgramOrder() ? (int16_t)ProgramEntry(0) : (int16_t)1; }
 
 // The scan end: scanTime + 1 seconds into the track, an 8-bit field.
 DWORD ScanEnd(int16_t track) { return Tmsf(track, 0, (S().scanTime + 1) & 0xff); }
@@ -59,8 +45,7 @@ void RedrawFaceControl(int index) {
 }
 
 void InvalidateFaceControl(HWND window, int index, BOOL erase) {
-    const FaceControl& r = faceControls[index];
-    RECT rect{r.left, r.top, r.right, r.bottom};
+    const RECT rect = FaceControlRect(faceControls[index]);
     InvalidateRect(window, &rect, erase);
 }
 
@@ -78,7 +63,7 @@ LRESULT Play(HWND window) {
     if (InProgramOrder() && ProgramEntry(0) == 0) return COMMAND_REFUSED;
 
     SendMessage(window, MSG_SETFOCUSCONTROL, 9, focusedControl);
-    s.currentTrack = FirstEntryTrack();
+    s.currentTrack = PlayOrderTrack(0);
     s.playIndex = 0;
     if (StartEntry(s.isScanning, FALSE)) {
         ShowPlayingStatus(window);
@@ -198,7 +183,7 @@ LRESULT Scan(HWND window) {
             return COMMAND_DONE;
         }
         s.playIndex = 0;
-        s.currentTrack = FirstEntryTrack();
+        s.currentTrack = PlayOrderTrack(0);
     }
     if (!StartEntry(TRUE, FALSE)) {
         s.isScanning = 0;
@@ -229,7 +214,7 @@ LRESULT ToggleTimeDirection(HWND window) {
     s.showRemainingTime = s.showRemainingTime ? 0 : 1;
     // The item always offers the other view.
     if (menuPlay)
-        ModifyMenu(menuPlay, 315, MF_BYCOMMAND | MF_STRING, 315,
+        ModifyMenu(menuPlay, ITEM_TIMEDIRECTION, MF_BYCOMMAND | MF_STRING, ITEM_TIMEDIRECTION,
                    s.showRemainingTime ? "Elapsed Time\t     T" : "Remaining Time\t     T");
     if (!s.miniLayout) InvalidateFaceControl(window, FACE_STATUSPANEL, FALSE);
     WriteSettingInt(OPTIONS_SECTION, "direction", s.showRemainingTime);
@@ -238,12 +223,20 @@ LRESULT ToggleTimeDirection(HWND window) {
 
 bool IsAllowedWithoutDisc() {
     if (focusedControl < 0 || focusedControl >= CONTROL_COUNT) return false;
-    const int16_t command = faceControls[focusedControl].command;
-    return command == PlayerCode(CMD_EXIT) || command == PlayerCode(CMD_ABOUT) ||
-           command == PlayerCode(CMD_HELP);
+    return WorksWithoutDisc(faceControls[focusedControl].command);
 }
 
 }  // namespace
+
+int16_t PlayOrderTrack(uint16_t index) {
+    if (InProgramOrder()) return (int16_t)ProgramEntry(index);
+    return (int16_t)(index + 1);
+}
+
+bool WorksWithoutDisc(int16_t code) {
+    return code == PlayerCode(CMD_EXIT) || code == PlayerCode(CMD_ABOUT) ||
+           code == PlayerCode(CMD_HELP);
+}
 
 LRESULT CommandHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     (void)wParam;
@@ -424,7 +417,7 @@ BOOL StepPlayOrder(int kind, int mode, uint16_t* index, BOOL wrap, int16_t* trac
         i = 0;
     }
     *index = i;
-    *track = TrackAt(i);
+    *track = PlayOrderTrack(i);
     return TRUE;
 }
 

@@ -22,6 +22,14 @@ constexpr int STEP_LAST = 5;
 // or no disc and the focus is not on Exit, About or Help).
 LRESULT CommandHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The track that entry `index` of the play order shows: the program's
+// entry, or index + 1 in disc order.
+int16_t PlayOrderTrack(uint16_t index);
+
+// Whether the player command `code` (as the face control table writes it)
+// acts without a disc: Exit, About and Help do.
+bool WorksWithoutDisc(int16_t code);
+
 // Starts playing currentTrack; TRUE on success.
 BOOL StartEntry(BOOL scan, BOOL backward);
 

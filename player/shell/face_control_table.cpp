@@ -63,8 +63,11 @@ int HitTestFace(int x, int y) {
     return 0;
 }
 
+bool IsScrollBarRecord(int record) {
+    return record >= 0 && record < CONTROL_COUNT && faceControls[record].kind == FACE_SCROLLBAR;
+}
+
 HWND FaceChildWindow(int record) {
-    if (record < 0 || record >= CONTROL_COUNT || faceControls[record].kind != FACE_SCROLLBAR)
-        return HWND();
+    if (!IsScrollBarRecord(record)) return HWND();
     return HWND((uint16_t)faceControls[record].pictureCell);
 }

@@ -60,6 +60,12 @@ extern FaceControl faceControls[CONTROL_COUNT];
 // Red, green, blue of the seven face colours.
 extern const BYTE FaceColors[7][3];
 
+// The rectangle of a panel or button record (left, top, right, bottom).
+inline RECT FaceControlRect(const FaceControl& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+// Whether `record` is one of the four child scroll bars.
+bool IsScrollBarRecord(int record);
+
 // 1-based index of the hit-testable record under the client point in the
 // current layout, or 0.
 int HitTestFace(int x, int y);

@@ -29,8 +29,6 @@ COLORREF FaceColor(int index) {
     return RGB(c[0], c[1], c[2]);
 }
 
-RECT RecordRect(const FaceControl& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
-
 int TextWidth(HDC dc, LPCSTR text, int count) { return (int)LOWORD(GetTextExtent(dc, text, count)); }
 
 HFONT CreateBoldFont(int height) {
@@ -183,6 +181,14 @@ void DrawCentredText(HDC dc, HFONT font, LPCSTR text, int count, RECT rect, COLO
     SelectObject(dc, old);
 }
 
+void DrawTextOnBlack(HDC dc, HFONT font, LPCSTR text, int count, const RECT& inside, RECT box,
+                     COLORREF color) {
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    FillRect(dc, &inside, black);
+    DeleteObject(black);
+    DrawCentredText(dc, font, text, count, box, RGB(0, 0, 0), color);
+}
+
 void DrawFaceControl(HDC dc, HWND window, FaceControl* record, int index) {
     if (!record || isMinimized || record->kind == FACE_SCROLLBAR) return;
     if (!window) window = mainWindow;
@@ -193,7 +199,7 @@ void DrawFaceControl(HDC dc, HWND window, FaceControl* record, int index) {
     const int recordIndex = (int)(record - faceControls);
     const int grey = FaceColors[r.backColor][0];
 
-    RECT rect = RecordRect(r);
+    RECT rect = FaceControlRect(r);
     DrawFrame(window, &rect, r.bevelDepth, r.kind, dc, grey);
     if (r.pressed) OffsetRect(&rect, 2, 1);
 

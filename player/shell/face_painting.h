@@ -40,3 +40,7 @@ void PaintFace(HWND window);
 // `color`, with an opaque background.
 void DrawCentredText(HDC dc, HFONT font, LPCSTR text, int count, RECT rect, COLORREF back,
                      COLORREF color);
+// Clears `inside` to black, then writes `text` as DrawCentredText does in
+// `box`, on black: the time box and the track-name panel.
+void DrawTextOnBlack(HDC dc, HFONT font, LPCSTR text, int count, const RECT& inside, RECT box,
+                     COLORREF color);

@@ -1,6 +1,5 @@
 #include "shell/input_routing.h"
 
-#include "library/disc_records.h"
 #include "playback/disc_state.h"
 #include "playback/track_grid.h"
 #include "playback/transport.h"
@@ -20,11 +19,6 @@ WNDPROC scrollBarProcs[4];
 
 namespace {
 
-bool IsScrollBarRecord(int i) {
-    return i == FACE_POSITIONBAR || i == FACE_GRIDBAR || i == FACE_VOLLEFTBAR ||
-           i == FACE_VOLRIGHTBAR;
-}
-
 bool IsButton(int i) {
     return i >= 0 && i < CONTROL_COUNT && faceControls[i].kind == FACE_BUTTON;
 }
@@ -38,10 +32,6 @@ int Wrap(int candidate, int d) {
     if (candidate > FULL_COUNT - 1) return 0;
     if (candidate < 0) return FULL_COUNT - 1;
     return candidate;
-}
-
-int16_t EntryTrack(uint16_t index) {
-    return discState.playProgram ? (int16_t)ProgramEntry(index) : (int16_t)(index + 1);
 }
 
 LRESULT SendCommand(int16_t code) { return SendMessage(mainWindow, PlayerMessage((UINT)code), 0, 0); }
@@ -124,7 +114,7 @@ LRESULT MoveFocusRing(bool hasTarget, int target) {
     }
     if (focusedControl == FACE_GRID) {
         gridCursorIndex = (uint16_t)(discState.gridTopRow * 15);
-        gridCursorTrack = EntryTrack(gridCursorIndex);
+        gridCursorTrack = PlayOrderTrack(gridCursorIndex);
     }
     MarkFocus();
     return 0;
@@ -163,7 +153,7 @@ LRESULT HandleKeyDown(HWND window, UINT message, WPARAM key, LPARAM lParam) {
             // The cursor's cell, as if it had been clicked. Without a disc,
             // or with the cursor past the end of the order, there is no
             // entry to play (a click there hits no cell either).
-            pressedCellTrack = EntryTrack(gridCursorIndex);
+            pressedCellTrack = PlayOrderTrack(gridCursorIndex);
             if (!discState.discLoaded || pressedCellTrack <= 0 ||
                 gridCursorIndex >= PlayOrderCount())
                 return 0;
@@ -273,10 +263,7 @@ LRESULT HandleLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         // disc load).
         if (focusedControl >= 0 && focusedControl < CONTROL_COUNT)
             DrawFaceControl(HDC(), mainWindow, &faceControls[focusedControl], focusedControl);
-        const bool worksWithoutDisc = command == PlayerCode(CMD_HELP) ||
-                                      command == PlayerCode(CMD_ABOUT) ||
-                                      command == PlayerCode(CMD_EXIT);
-        if (r == 0 || (!discState.discLoaded && !worksWithoutDisc)) RestoreFocus();
+        if (r == 0 || (!discState.discLoaded && !WorksWithoutDisc(command))) RestoreFocus();
     }
     GridRelease();
     pressedControl = 0;

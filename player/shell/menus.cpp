@@ -24,55 +24,80 @@ namespace {
 
 constexpr int NONE = -1;
 
-// A menu item or a command letter: what it sends and the face button its
-// focus goes to in the full and in the mini layout.
-struct Route {
-    UINT key;  // the item id, or the letter's virtual-key code
+// The face button a command's focus goes to in the full and in the mini
+// layout, for the menu items and the command letters alike.
+struct CommandButton {
     UINT message;
     int full;
     int mini;
 };
 
+const CommandButton commandButtons[] = {
+    {CMD_PLAY, 11, 28},
+    {CMD_PAUSE, 12, 29},
+    {CMD_STOP, 13, 30},
+    {CMD_FASTFORWARD, 14, 31},
+    {CMD_REWIND, 15, 32},
+    {CMD_NEXTTRACK, 16, 33},
+    {CMD_PREVTRACK, 17, 34},
+    {CMD_SCAN, 24, 35},
+    {CMD_EXIT, 20, NONE},
+    {CMD_TIMEDIRECTION, 25, 40},
+    {CMD_OPTIONS, 21, NONE},
+    {CMD_VOLUME, 8, NONE},
+    {CMD_TRACKNAMES, 0, NONE},
+    {CMD_LIBRARY, 22, NONE},
+    {CMD_HELP, 18, NONE},
+    {CMD_ABOUT, 19, NONE},
+    // CMD_PROGRAM and MSG_TOGGLEMINI move no focus.
+};
+
+// A menu item or a command letter and the message it sends.
+struct Route {
+    UINT key;  // the item id, or the letter's virtual-key code
+    UINT message;
+};
+
 const Route menuRoutes[] = {
-    {101, CMD_PLAY, 11, 28},
-    {102, CMD_PAUSE, 12, 29},
-    {103, CMD_STOP, 13, 30},
-    {104, CMD_FASTFORWARD, 14, 31},
-    {106, CMD_REWIND, 15, 32},
-    {107, CMD_NEXTTRACK, 16, 33},
-    {109, CMD_PREVTRACK, 17, 34},
-    {110, CMD_SCAN, 24, 35},
-    {113, CMD_EXIT, 20, NONE},
-    {315, CMD_TIMEDIRECTION, 25, 40},
-    {122, CMD_OPTIONS, 21, NONE},
-    {123, CMD_VOLUME, 8, NONE},
-    {130, CMD_TRACKNAMES, 0, NONE},
-    {127, CMD_PROGRAM, NONE, NONE},
-    {126, CMD_LIBRARY, 22, NONE},
-    {125, MSG_TOGGLEMINI, NONE, NONE},
-    {117, CMD_HELP, 18, NONE},
-    {119, CMD_ABOUT, 19, NONE},
+    {101, CMD_PLAY},
+    {102, CMD_PAUSE},
+    {103, CMD_STOP},
+    {104, CMD_FASTFORWARD},
+    {106, CMD_REWIND},
+    {107, CMD_NEXTTRACK},
+    {109, CMD_PREVTRACK},
+    {110, CMD_SCAN},
+    {113, CMD_EXIT},
+    {315, CMD_TIMEDIRECTION},
+    {122, CMD_OPTIONS},
+    {123, CMD_VOLUME},
+    {130, CMD_TRACKNAMES},
+    {127, CMD_PROGRAM},
+    {126, CMD_LIBRARY},
+    {125, MSG_TOGGLEMINI},
+    {117, CMD_HELP},
+    {119, CMD_ABOUT},
 };
 
 const Route letterRoutes[] = {
-    {'A', CMD_ABOUT, 19, NONE},
-    {'C', CMD_SCAN, 24, 35},
-    {'E', CMD_PREVTRACK, 17, 34},
-    {'F', CMD_FASTFORWARD, 14, 31},
-    {'G', CMD_PROGRAM, NONE, NONE},
-    {'H', CMD_HELP, 18, NONE},
-    {'K', CMD_TRACKNAMES, 0, NONE},
-    {'L', CMD_LIBRARY, 22, NONE},
-    {'M', MSG_TOGGLEMINI, NONE, NONE},
-    {'N', CMD_NEXTTRACK, 16, 33},
-    {'O', CMD_OPTIONS, 21, NONE},
-    {'P', CMD_PLAY, 11, 28},
-    {'R', CMD_REWIND, 15, 32},
-    {'S', CMD_STOP, 13, 30},
-    {'T', CMD_TIMEDIRECTION, 25, 40},
-    {'U', CMD_PAUSE, 12, 29},
-    {'V', CMD_VOLUME, 8, NONE},
-    {'X', CMD_EXIT, 20, NONE},
+    {'A', CMD_ABOUT},
+    {'C', CMD_SCAN},
+    {'E', CMD_PREVTRACK},
+    {'F', CMD_FASTFORWARD},
+    {'G', CMD_PROGRAM},
+    {'H', CMD_HELP},
+    {'K', CMD_TRACKNAMES},
+    {'L', CMD_LIBRARY},
+    {'M', MSG_TOGGLEMINI},
+    {'N', CMD_NEXTTRACK},
+    {'O', CMD_OPTIONS},
+    {'P', CMD_PLAY},
+    {'R', CMD_REWIND},
+    {'S', CMD_STOP},
+    {'T', CMD_TIMEDIRECTION},
+    {'U', CMD_PAUSE},
+    {'V', CMD_VOLUME},
+    {'X', CMD_EXIT},
 };
 
 template <size_t N>
@@ -82,7 +107,11 @@ const Route* Find(const Route (&routes)[N], UINT key) {
     return nullptr;
 }
 
-int ButtonOf(const Route& r) { return discState.miniLayout ? r.mini : r.full; }
+int ButtonOf(const Route& r) {
+    for (const CommandButton& b : commandButtons)
+        if (b.message == r.message) return discState.miniLayout ? b.mini : b.full;
+    return NONE;
+}
 
 void HoldDown(int b) {
     FaceControl& r = faceControls[b];
@@ -193,9 +222,7 @@ LRESULT ToggleMiniLayout(HWND window) {
     // A scroll bar that holds the keyboard focus gives it back first: the
     // bars are hidden in the mini layout, and the full layout starts with
     // the focus on the title button.
-    if (focusedControl == FACE_POSITIONBAR || focusedControl == FACE_GRIDBAR ||
-        focusedControl == FACE_VOLLEFTBAR || focusedControl == FACE_VOLRIGHTBAR)
-        SetFocus(window);
+    if (IsScrollBarRecord(focusedControl)) SetFocus(window);
     int width, height;
     if (s.miniLayout) {
         if (menuControl) CheckMenuItem(menuControl, ITEM_MINIWINDOW, MF_BYCOMMAND | MF_UNCHECKED);

@@ -2,7 +2,7 @@
 // load, the grid's range, the first load and the disc poll.
 #include "player_fixture.h"
 
-#include <regex>
+#include <cstdio>
 
 namespace player_test {
 namespace {
@@ -12,11 +12,14 @@ protected:
     // The identifier from what the device answered: the disc's MSF length
     // (the first whole-disc length query) plus its track count.
     std::string IdFromLog(int tracks) {
-        std::smatch m;
         const std::string log = DevLog();
-        const std::regex length(R"(STATUS LENGTH -> (\d+):(\d+):(\d+))");
-        EXPECT_TRUE(std::regex_search(log, m, length)) << log;
-        const long msf = std::stol(m[1]) | (std::stol(m[2]) << 8) | (std::stol(m[3]) << 16);
+        const std::string answer = "STATUS LENGTH -> ";
+        const size_t at = log.find(answer);
+        long m = 0, sec = 0, f = 0;
+        EXPECT_TRUE(at != std::string::npos &&
+                    std::sscanf(log.c_str() + at + answer.size(), "%ld:%ld:%ld", &m, &sec, &f) == 3)
+            << log;
+        const long msf = m | (sec << 8) | (f << 16);
         return std::to_string(msf + tracks);
     }
 };
@@ -83,10 +86,7 @@ TEST_F(DiscLoadTest, DiscsWhoseMinutesPlusTracksAgreeShareOneIdentifierAndSectio
     Start(a);
     const std::string id = S().discId;
     WriteIni("[" + id + "]\r\nname=Shared\r\n");
-    Eject();
-    Wait(3000);
-    Insert(b, "b.txt");
-    Wait(3000);
+    Reinsert(b, "b.txt");
     ASSERT_EQ(S().discLoaded, 1);
     EXPECT_EQ(S().trackCount, 4);
     EXPECT_EQ(std::string(S().discId), id);

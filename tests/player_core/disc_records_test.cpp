@@ -120,10 +120,7 @@ TEST_F(DiscRecordsTest, AHandEditedSettingsFileIsReadWithoutHarm) {
     text += std::string("\x00\x00\x1a", 3) + "\r\n";
     text += " 2=Two\nprogram=02\x80" "05\r";  // no final line end
     WriteIni(text);
-    Eject();
-    Wait(3000);
-    Insert(kTwelve);
-    Wait(3000);
+    Reinsert(kTwelve);
     ASSERT_EQ(S().discLoaded, 1);
     EXPECT_EQ(S().repeatAtEnd, 7);
     EXPECT_EQ(S().scanTime, -4);
@@ -159,10 +156,7 @@ TEST_F(DiscRecordsTest, WithoutMemoryForTheProgramThereIsNoProgram) {
     const std::string id = S().discId;
     WriteIni("[" + id + "]\r\nname=Named\r\nstartup=1\r\nprogram=0302\r\n");
     plat::SetAllocFailHook([](DWORD bytes, UINT) { return bytes == 200; });
-    Eject();
-    Wait(3000);
-    Insert(kTwelve);
-    Wait(3000, 1);
+    Reinsert(kTwelve, "other.txt", 1);
     EXPECT_TRUE(BoxSaid(0, "Can't Allocate Needed Memory For Program Data"));
     plat::SetAllocFailHook(nullptr);
     ASSERT_EQ(S().discLoaded, 1);

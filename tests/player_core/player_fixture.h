@@ -112,6 +112,14 @@ protected:
         Script("insert " + DiscPath(name) + "\n", 0);
     }
     void Eject() { Script("eject\n", 0); }
+    // Takes the disc out and puts `disc` in, with a disc poll after each;
+    // `boxes` message boxes are expected at the load.
+    void Reinsert(const std::string& disc, const std::string& name = "other.txt", int boxes = 0) {
+        Eject();
+        Wait(3000);
+        Insert(disc, name);
+        Wait(3000, boxes);
+    }
 
     // Writes the settings file with `section` as the loaded disc's section
     // (and `options` as OPTIONS), then takes the disc out and puts it back,
@@ -119,10 +127,7 @@ protected:
     void Configure(const std::string& disc, const std::string& section,
                    const std::string& options = "") {
         WriteIni("[OPTIONS]\r\n" + options + "[" + std::string(discState.discId) + "]\r\n" + section);
-        Eject();
-        Wait(3000);
-        Insert(disc);
-        Wait(3000);
+        Reinsert(disc);
         ASSERT_EQ(discState.discLoaded, 1);
     }
 

@@ -2,6 +2,8 @@
 // the drive, with the device requests each transition makes.
 #include "player_fixture.h"
 
+#include <fnmatch.h>
+
 #include "playback/cd_device.h"
 
 namespace player_test {
@@ -10,25 +12,9 @@ namespace {
 // Three tracks of 20 seconds.
 const std::string kDisc = Disc({"0:20:00", "0:20:00", "0:20:00"});
 
-// "*" matches any run of characters.
+// "*" matches any run of characters (the patterns use no other wildcard).
 bool Matches(const std::string& pattern, const std::string& text) {
-    size_t p = 0, t = 0, star = std::string::npos, mark = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            mark = t;
-        } else if (p < pattern.size() && pattern[p] == text[t]) {
-            ++p;
-            ++t;
-        } else if (star != std::string::npos) {
-            p = star + 1;
-            t = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
+    return fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
 }
 
 // One step of a situation's set-up: a command, or the clock moving on.
@@ -196,7 +182,18 @@ INSTANTIATE_TEST_SUITE_P(Transport, TransitionTest, ::testing::ValuesIn(kTransit
 // ---------------------------------------------------------------------------
 // Edge cases
 
-class TransportTest : public PlayerTest {};
+class TransportTest : public PlayerTest {
+protected:
+    // Plays three seconds, then exits: the device requests of the close.
+    std::vector<std::string> ExitWhilePlaying() {
+        Send(CMD_PLAY);
+        Wait(3000);
+        const size_t mark = LogSize();
+        Send(CMD_EXIT);
+        plat::host::RunUntilIdle();
+        return LogLines({"PLAY", "STOP", "CLOSE"}, mark);
+    }
+};
 
 TEST_F(TransportTest, FastForwardRunsOnIntoTheNextEntryWithoutAskingTheDevice) {
     Start(kDisc);
@@ -447,12 +444,7 @@ TEST_F(TransportTest, TimeDirectionIsStoredInTheOptions) {
 
 TEST_F(TransportTest, ClosingWhilePlayingLetsTheDiscPlayOn) {
     Start(kDisc);
-    Send(CMD_PLAY);
-    Wait(3000);
-    const size_t mark = LogSize();
-    Send(CMD_EXIT);
-    plat::host::RunUntilIdle();
-    const auto requests = LogLines({"PLAY", "STOP", "CLOSE"}, mark);
+    const auto requests = ExitWhilePlaying();
     ASSERT_EQ(requests.size(), 2u) << DevLog();
     EXPECT_TRUE(Matches("PLAY FROM=01:00:03:* -> 0", requests[0])) << requests[0];
     EXPECT_EQ(requests[1].rfind("CLOSE", 0), 0u);
@@ -461,12 +453,7 @@ TEST_F(TransportTest, ClosingWhilePlayingLetsTheDiscPlayOn) {
 TEST_F(TransportTest, ClosingWhilePlayingStopsTheDiscWhenAskedTo) {
     Start(kDisc);
     Configure(kDisc, "stopplay=1\r\n");
-    Send(CMD_PLAY);
-    Wait(3000);
-    const size_t mark = LogSize();
-    Send(CMD_EXIT);
-    plat::host::RunUntilIdle();
-    const auto requests = LogLines({"PLAY", "STOP", "CLOSE"}, mark);
+    const auto requests = ExitWhilePlaying();
     ASSERT_EQ(requests.size(), 2u) << DevLog();
     EXPECT_EQ(requests[0], "STOP -> 0");
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/host.h"
 #include "test_support.h"
@@ -135,6 +137,35 @@ TEST_F(PlayerResources, MenusHoldEveryItemWithItsIdAndExactText) {
             EXPECT_EQ(std::string(byId), line.text);
         }
         EXPECT_TRUE(DestroyMenu(menu));
+    }
+}
+
+// ---- Strings ---------------------------------------------------------------
+
+TEST_F(PlayerResources, TheStringTableHoldsTheTextsAsWritten) {
+    const std::vector<std::pair<UINT, std::string>> texts = {
+        {1, "Error registering window class"},
+        {2, "Window creation failed!"},
+        {3, "Unable to open CD Audio Device.  Please Make Sure CD is inserted corrected or no "
+            "other program is currently playing the CD."},
+        {4, "Unable To Continue or  Begin Playing CD"},
+        {5, "Tamboro is already running"},
+        {7, "Hardware does not have audio adjust ability."},
+        {8, "Failure to stop CD player."},
+        {9, "Failure to close CD Device."},
+        {11, "Stopped"},
+        {12, "Playing"},
+        {13, "Paused"},
+        {14, "Fast Foward"},
+        {15, "Rewinding"},
+        {16, "Next Track"},
+        {17, "Previous Track"},
+        {18, "Scanning"},
+    };
+    for (const auto& [id, text] : texts) {
+        char buffer[256];
+        ASSERT_GT(LoadString(kInstance, id, buffer, sizeof buffer), 0) << id;
+        EXPECT_EQ(std::string(buffer), text) << id;
     }
 }
 
