@@ -71,11 +71,6 @@ const Punct kPunct[] = {
 };
 const char kShiftedDigits[] = ")!@#$%^&*(";
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The key that types `c` on the US layout, and whether shift is needed.
 // False for a character no key types (it is then sent with key 0).
 bool KeyForChar(char c, unsigned* vk, bool* shift) {
@@ -110,14 +105,14 @@ bool ParseKey(const std::string& written, Modifiers* mods, unsigned* vk, char* c
     for (;;) {
         size_t plus = rest.find('+');
         if (plus == std::string::npos || plus + 1 == rest.size()) break;
-        std::string mod = Upper(rest.substr(0, plus));
+        std::string mod = plat::kernel::UpperAscii(rest.substr(0, plus));
         if (mod == "SHIFT") mods->shift = true;
         else if (mod == "CTRL" || mod == "CONTROL") mods->ctrl = true;
         else if (mod == "ALT") mods->alt = true;
         else { *why = "unknown modifier '" + rest.substr(0, plus) + "'"; return false; }
         rest = rest.substr(plus + 1);
     }
-    std::string name = Upper(rest);
+    std::string name = plat::kernel::UpperAscii(rest);
     *ch = 0;
     if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) {
         *vk = unsigned(name[0]);
@@ -215,7 +210,7 @@ bool ParseLine(const std::string& raw, int number, std::vector<Action>& out, POI
     size_t wordEnd = line.find_first_of(" \t", start);
     std::string word = line.substr(start, wordEnd == std::string::npos ? std::string::npos
                                                                       : wordEnd - start);
-    std::string command = Upper(word);
+    std::string command = plat::kernel::UpperAscii(word);
 
     Action base;
     base.line = number;

@@ -33,10 +33,6 @@ bool SplitDosPath(const char* path, char* drive, std::vector<std::string>* compo
 // True for a name with neither drive nor directory ("TAMBORO.INI").
 bool IsBareName(const char* name);
 
-// ASCII case folding as the DOS file system does it.
-std::string UpperAscii(std::string s);
-std::string LowerAscii(std::string s);
-
 // Joins a directory's host path and the name of one of its entries,
 // using the spelling of an existing entry that matches without regard to
 // case (the name as given when none does).

@@ -46,6 +46,13 @@ std::string ProgramName();    // the running program's base name, upper case ("T
 std::string HostPath(const char* dosPath);
 std::string DosPath(const std::string& hostPath);
 
+// ASCII case folding, as the DOS file system (and the interface's names of
+// classes, resources and keys) compare without case.
+namespace kernel {
+std::string UpperAscii(std::string s);
+std::string LowerAscii(std::string s);
+}  // namespace kernel
+
 // ---- Handles -------------------------------------------------------------
 // 16-bit handle values for platform objects of one table.
 template <class T>

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/kernel.h"
 #include "user/user.h"
 
 namespace {
@@ -64,11 +65,6 @@ struct HelpFile {
     std::map<DWORD, std::string> contexts;
 };
 
-std::string Upper(std::string s) {
-    for (auto& c : s) c = (char)toupper((unsigned char)c);
-    return s;
-}
-
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return "";
@@ -88,7 +84,7 @@ std::vector<Run> ParseRuns(const std::string& text) {
             if (bar != std::string::npos && close != std::string::npos && bar < close) {
                 if (!plain.empty()) runs.push_back(Run{plain, ""});
                 plain.clear();
-                runs.push_back(Run{text.substr(i + 1, bar - i - 1), Upper(Trim(text.substr(bar + 1, close - bar - 1)))});
+                runs.push_back(Run{text.substr(i + 1, bar - i - 1), plat::kernel::UpperAscii(Trim(text.substr(bar + 1, close - bar - 1)))});
                 i = close + 1;
                 continue;
             }
@@ -101,7 +97,7 @@ std::vector<Run> ParseRuns(const std::string& text) {
 
 HelpFile Parse(const std::string& name, const std::string& source) {
     HelpFile file;
-    file.name = Upper(name);
+    file.name = plat::kernel::UpperAscii(name);
     Topic* topic = nullptr;
     std::string paragraph;
     BlockKind kind = BlockKind::Paragraph;
@@ -122,31 +118,31 @@ HelpFile Parse(const std::string& name, const std::string& source) {
         if (!t.empty() && t[0] == '.') {
             flush();
             size_t sp = t.find_first_of(" \t");
-            std::string word = Upper(t.substr(0, sp));
+            std::string word = plat::kernel::UpperAscii(t.substr(0, sp));
             std::string rest = sp == std::string::npos ? "" : Trim(t.substr(sp));
             if (word == ".TITLE") {
                 file.title = rest;
             } else if (word == ".TOPIC") {
                 size_t s2 = rest.find_first_of(" \t");
                 Topic nt;
-                nt.id = Upper(rest.substr(0, s2));
+                nt.id = plat::kernel::UpperAscii(rest.substr(0, s2));
                 nt.title = s2 == std::string::npos ? nt.id : Trim(rest.substr(s2));
                 file.topics.push_back(nt);
                 topic = &file.topics.back();
                 if (file.contents.empty()) file.contents = topic->id;
             } else if (word == ".CONTENTS") {
-                file.contents = Upper(rest);
+                file.contents = plat::kernel::UpperAscii(rest);
             } else if (word == ".CONTEXT") {
                 size_t s2 = rest.find_first_of(" \t");
                 if (s2 != std::string::npos)
-                    file.contexts[(DWORD)strtoul(rest.c_str(), nullptr, 10)] = Upper(Trim(rest.substr(s2)));
+                    file.contexts[(DWORD)strtoul(rest.c_str(), nullptr, 10)] = plat::kernel::UpperAscii(Trim(rest.substr(s2)));
             } else if (word == ".KEYWORDS" && topic) {
                 size_t start = 0;
                 while (start <= rest.size()) {
                     size_t semi = rest.find(';', start);
                     if (semi == std::string::npos) semi = rest.size();
                     std::string k = Trim(rest.substr(start, semi - start));
-                    if (!k.empty()) topic->keywords.push_back(Upper(k));
+                    if (!k.empty()) topic->keywords.push_back(plat::kernel::UpperAscii(k));
                     start = semi + 1;
                 }
             }
@@ -645,7 +641,7 @@ void DestroyViewer() {
 // A page telling that the file could not be read.
 HelpFile Missing(const std::string& name) {
     HelpFile f;
-    f.name = Upper(name);
+    f.name = plat::kernel::UpperAscii(name);
     f.title = "Help";
     Topic t;
     t.id = "NOFILE";
@@ -668,7 +664,7 @@ BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD data) {
     Viewer* v = OpenViewer();
     if (!v) return FALSE;
     bool ok = true;
-    if (!v->loaded || v->file.name != Upper(name)) {
+    if (!v->loaded || v->file.name != plat::kernel::UpperAscii(name)) {
         std::string source;
         if (!name.empty() && ReadHelpFile(name.c_str(), &source)) {
             v->file = Parse(name, source);
@@ -691,10 +687,10 @@ BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD data) {
         }
         case HELP_KEY: {
             const char* key = FarPtrTo<const char>((LPARAM)data);
-            std::string k = Upper(key ? key : "");
+            std::string k = plat::kernel::UpperAscii(key ? key : "");
             for (size_t i = 0; i < v->file.topics.size() && topic < 0 && !k.empty(); ++i) {
                 const Topic& t = v->file.topics[i];
-                if (Upper(t.title).find(k) != std::string::npos) topic = (int)i;
+                if (plat::kernel::UpperAscii(t.title).find(k) != std::string::npos) topic = (int)i;
                 for (const std::string& kw : t.keywords)
                     if (topic < 0 && kw.find(k) == 0) topic = (int)i;
             }

@@ -59,7 +59,6 @@ struct Core {
 Core& C();
 void EnsureInit();
 
-std::string Lower(const std::string& s);
 WindowClass* FindClass(const char* name);
 
 // Geometry helpers

@@ -543,7 +543,7 @@ bool registered = false;
 // ---- Inside the platform ------------------------------------------------------------------
 
 bool plat::user::IsClass(const Window* w, const char* lowerName) {
-    return w && w->cls && Lower(w->cls->name) == lowerName;
+    return w && w->cls && kernel::LowerAscii(w->cls->name) == lowerName;
 }
 
 bool plat::user::IsDialog(const Window* w) { return IsClass(w, kDialogClass); }

@@ -423,7 +423,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- Inside the platform -------------------------------------------------------
 
 bool plat::user::IsScrollBar(const Window* w) {
-    return w && w->cls && Lower(w->cls->name) == kClass;
+    return w && w->cls && kernel::LowerAscii(w->cls->name) == kClass;
 }
 
 void plat::user::RegisterScrollBarClass() {

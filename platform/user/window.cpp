@@ -16,15 +16,9 @@ Core& plat::user::C() {
     return core;
 }
 
-std::string plat::user::Lower(const std::string& s) {
-    std::string r = s;
-    for (auto& c : r) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return r;
-}
-
 static std::string ClassKey(const char* name) {
     if (IS_INTRESOURCE(name)) return "#" + std::to_string((uintptr_t)name);
-    return Lower(name);
+    return kernel::LowerAscii(name);
 }
 
 WindowClass* plat::user::FindClass(const char* name) {
@@ -577,7 +571,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
     for (auto it = C().topLevels.rbegin(); it != C().topLevels.rend(); ++it) {
         Window* w = Get(*it);
         if (!w) continue;
-        if (className && Lower(w->cls->name) != ClassKey(className)) continue;
+        if (className && kernel::LowerAscii(w->cls->name) != ClassKey(className)) continue;
         if (windowName && w->text != windowName) continue;
         return *it;
     }
