@@ -185,8 +185,11 @@ void GridRelease() {
         DrawFaceControl(HDC(), mainWindow, &faceControls[FACE_TRACKNAME], FACE_TRACKNAME);
         s.currentTrack = pressedCellTrack;
         s.playIndex = (uint16_t)pressedCellIndex;
-        StartEntry(s.isScanning, FALSE);
-        ShowStatus(mainWindow, HDC(), 12);
+        // A cell whose track cannot be played (its warning has been shown)
+        // leaves the player stopped, and the status says so rather than
+        // "Playing".
+        const BOOL started = StartEntry(s.isScanning, FALSE);
+        ShowStatus(mainWindow, HDC(), started ? 12 : 11);
     }
     pressedCellNumber = 0;
     pressedCellShown = 0;
