@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../host/json_lite.h"
+#include "json_lite.h"
 #include "host/host.h"
 #include "test_support.h"
 #include "window_test.h"
