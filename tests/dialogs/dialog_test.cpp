@@ -209,6 +209,67 @@ TEST_F(DialogTest, RadioButtonsOfAGroupFollowTheArrowsAndClicks) {
     EXPECT_FALSE(Checked(s.back(), ID_LOUD));
 }
 
+TEST_F(DialogTest, TabAndShiftTabReachARadioGroupAtItsCheckedButton) {
+    HWND owner = MakeOwner();
+    auto preview = Preview(owner);
+    // From the edit before the group into it, on to the check box after it,
+    // back into the group and out before it.
+    const std::string around = "key TAB\nkey TAB\nwait 100\n"  // Fixed
+                               "key TAB\nwait 100\n"            // into the group
+                               "key TAB\nwait 100\n"            // Loud
+                               "key shift+TAB\nwait 100\n"      // back into the group
+                               "key shift+TAB\nwait 100\n";     // Fixed
+    auto disable = [](int id) { return [id](HWND d) { EnableWindow(GetDlgItem(d, id), FALSE); }; };
+    auto radio = [](int id) { return [id](HWND d) { CheckRadioButton(d, ID_FIRST, ID_THIRD, id); }; };
+    struct Case {
+        const char* name;
+        std::vector<std::function<void(HWND)>> init;  // at WM_INITDIALOG
+        std::string script;
+        std::vector<int> trail;
+    } cases[] = {
+        {"none checked: the tab stop", {}, around, {ID_FIXED, ID_FIRST, ID_LOUD, ID_FIRST, ID_FIXED}},
+        {"first, CheckRadioButton", {radio(ID_FIRST)}, around, {ID_FIXED, ID_FIRST, ID_LOUD, ID_FIRST, ID_FIXED}},
+        {"second, CheckRadioButton", {radio(ID_SECOND)}, around,
+         {ID_FIXED, ID_SECOND, ID_LOUD, ID_SECOND, ID_FIXED}},
+        {"third, CheckRadioButton", {radio(ID_THIRD)}, around, {ID_FIXED, ID_THIRD, ID_LOUD, ID_THIRD, ID_FIXED}},
+        {"second, CheckDlgButton", {[](HWND d) { CheckDlgButton(d, ID_SECOND, 1); }}, around,
+         {ID_FIXED, ID_SECOND, ID_LOUD, ID_SECOND, ID_FIXED}},
+        {"third, BM_SETCHECK", {[](HWND d) { SendDlgItemMessage(d, ID_THIRD, BM_SETCHECK, 1, 0); }}, around,
+         {ID_FIXED, ID_THIRD, ID_LOUD, ID_THIRD, ID_FIXED}},
+        {"the checked second disabled: the tab stop", {radio(ID_SECOND), disable(ID_SECOND)}, around,
+         {ID_FIXED, ID_FIRST, ID_LOUD, ID_FIRST, ID_FIXED}},
+        {"the checked first, the tab stop, disabled: the first usable", {radio(ID_FIRST), disable(ID_FIRST)},
+         around, {ID_FIXED, ID_SECOND, ID_LOUD, ID_SECOND, ID_FIXED}},
+        {"third, clicked", {},
+         "click " + CentreOf(preview, ID_THIRD) + "\nwait 100\n"
+         "key TAB\nwait 100\nkey shift+TAB\nwait 100\nkey shift+TAB\nwait 100\nkey TAB\nwait 100\n",
+         {ID_THIRD, ID_LOUD, ID_THIRD, ID_FIXED, ID_THIRD}},
+        {"second, by the arrows", {},
+         "key TAB\nkey TAB\nkey TAB\nkey DOWN\nwait 100\n"
+         "key TAB\nwait 100\nkey shift+TAB\nwait 100\nkey shift+TAB\nwait 100\nkey TAB\nwait 100\n",
+         {ID_SECOND, ID_LOUD, ID_SECOND, ID_FIXED, ID_SECOND}},
+        {"checked while the dialog runs, after the group was left", {radio(ID_FIRST)},
+         "key TAB\nkey TAB\nkey TAB\nkey TAB\nwait 100\n"  // Loud, past First
+         "key alt+H\nwait 100\n"                              // Third, by its access letter
+         "key TAB\nwait 100\nkey shift+TAB\nwait 100\n",
+         {ID_LOUD, ID_THIRD, ID_LOUD, ID_THIRD}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        T() = Trace{};
+        Hook() = [&c](HWND d, UINT m, WPARAM w, LPARAM l) -> BOOL {
+            if (m != WM_INITDIALOG) return -1;
+            BOOL r = BaseDialogProc(d, m, w, l);
+            for (const auto& f : c.init) f(d);
+            return r;
+        };
+        RunDialog(owner, owner, c.script + "key ESCAPE");
+        std::vector<int> got = FocusTrail();
+        got.resize(c.trail.size());
+        EXPECT_EQ(got, c.trail);
+    }
+}
+
 TEST_F(DialogTest, CheckRadioButtonAndTheButtonHelpers) {
     HWND owner = MakeOwner();
     HWND d = CreateDialog(HINSTANCE(1), "TESTDLG", owner, TestDialogProc);
