@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/disc_records.h"
+#include "playback/disc_guard.h"
 #include "shell/player_messages.h"
 #include "shell/face_control_table.h"
 #include "shell/face_painting.h"
@@ -74,6 +75,7 @@ void ResetDiscState() {
     }
 
     FreeDiscRecords();
+    NoteDiscReset();
 
     if (timerWasRunning && mainWindow) KillTimer(mainWindow, TIMER_TIMECOUNTER);
 }

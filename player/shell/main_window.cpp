@@ -5,6 +5,7 @@
 #include "library/disc_records.h"
 #include "library/settings_file.h"
 #include "playback/cd_device.h"
+#include "playback/disc_guard.h"
 #include "playback/disc_load.h"
 #include "playback/disc_state.h"
 #include "playback/time_counter.h"
@@ -94,6 +95,7 @@ LRESULT OnClose(HWND window) {
     if (deviceId) CloseCdDevice(deviceId);
     deviceId = 0;
     FreeDiscRecords();
+    NoteDiscReset();  // no dialog still open uses the freed records
     DeleteIfMade(faceFont);
     DeleteIfMade(panelFont);
     DeleteIfMade(iconFont);
