@@ -64,6 +64,9 @@ void ResetDiscState() {
     s.gridScrollMin = 0;
     s.gridScrollLimit = 1;
     s.gridTopRow = 0;
+    // Nothing plays without a disc: the status panel says so on its next
+    // paint.
+    s.statusStringId = 11;
 
     if (HWND bar = FaceChildWindow(FACE_VOLLEFTBAR)) SetScrollRange(bar, SB_CTL, 1, 25, FALSE);
     if (HWND bar = FaceChildWindow(FACE_VOLRIGHTBAR))

@@ -58,9 +58,9 @@ void TimeCounterTick(HWND window) {
     if (!s.miniLayout && (!positionBarPressed || s.isScanning))
         SetPositionBarThumb(s.positionSeconds, TRUE);
 
-    int16_t shownMinutes, shownSeconds;
-    CounterDisplay(&shownMinutes, &shownSeconds);
-    DrawTimeText(window, HDC(), shownMinutes, shownSeconds, TIME_RUNNING_COLOR);
+    // Green while the counter runs; a player resting at an entry it could
+    // not start (isPlaying 0) shows its 00:00 in red, as its status does.
+    ShowCounter(window, HDC());
 
     if (s.isPlaying) {
         // Fast forward ends its entry when the counter reaches the track's
@@ -76,7 +76,9 @@ void TimeCounterTick(HWND window) {
 
 void CounterDisplay(int16_t* minutes, int16_t* seconds) {
     const DiscState& s = discState;
-    if (!s.showRemainingTime) {
+    // Stopped, or no disc: the last entry's length is not what is left of
+    // anything, so the remaining view reads 00:00 as the elapsed one does.
+    if (!s.showRemainingTime || s.currentTrack <= 0) {
         *minutes = s.elapsedMinutes;
         *seconds = s.elapsedSeconds;
         return;
@@ -86,6 +88,13 @@ void CounterDisplay(int16_t* minutes, int16_t* seconds) {
         (s.trackLengthMinutes - s.elapsedMinutes) * 60 - s.elapsedSeconds + s.trackLengthSeconds;
     *minutes = (int16_t)(r / 60);
     *seconds = (int16_t)(r % 60);
+}
+
+void ShowCounter(HWND window, HDC dc) {
+    int16_t minutes, seconds;
+    CounterDisplay(&minutes, &seconds);
+    DrawTimeText(window, dc, minutes, seconds,
+                 discState.isPlaying == 1 ? TIME_RUNNING_COLOR : TIME_STOPPED_COLOR);
 }
 
 void DrawTimeText(HWND window, HDC dc, int16_t minutes, int16_t seconds, COLORREF color) {

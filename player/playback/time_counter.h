@@ -15,8 +15,13 @@ constexpr COLORREF TIME_STOPPED_COLOR = RGB(255, 0, 0);
 void TimeCounterTick(HWND window);
 
 // The counter in the present view: elapsed, or remaining when
-// showRemainingTime is set.
+// showRemainingTime is set; 00:00 in both views while no entry is in play.
 void CounterDisplay(int16_t* minutes, int16_t* seconds);
+
+// Draws the counter in the present view in the box of the present window
+// state: green while a disc plays (isPlaying), red otherwise. A null dc:
+// its own.
+void ShowCounter(HWND window, HDC dc);
 
 // Draws "%02d:%02d" of minutes and seconds in `color` on black in the time
 // box of the present window state (the status panel's time box, the mini

@@ -134,20 +134,27 @@ void ScrollGridToCursor() {
 
 void ShowStatus(HWND window, HDC dc, int16_t stringId) {
     const DiscState& s = discState;
-    if (s.miniLayout) return;
+    // The id is kept in the mini layout too, which draws no status text:
+    // the full layout shows the transport's present status after a switch
+    // back, not the one shown before the switch.
     discState.statusStringId = stringId;
-    // Before the first paint has laid out the panel there is no box to draw
-    // into; the paint shows the text then.
-    if (!statusLayoutDone || isMinimized) return;
     if (!window) window = mainWindow;
     const bool ownDc = !dc;
     if (ownDc) dc = GetDC(window);
     if (!dc) return;
-    DrawFrame(window, &statusTextRect, 2, FRAME_SUNKEN, dc, 0);
-    char text[128];
-    if (LoadString(appInstance, (UINT)stringId, text, sizeof text) <= 0) text[0] = '\0';
-    DrawCentredText(dc, panelFont, text, -1, statusTextRect, RGB(0, 0, 0),
-                    s.isPlaying == 1 ? RGB(0, 255, 0) : RGB(255, 0, 0));
+    // Before the first paint has laid out the panel there is no box to draw
+    // into; the paint shows the text then.
+    if (!s.miniLayout && !isMinimized && statusLayoutDone) {
+        DrawFrame(window, &statusTextRect, 2, FRAME_SUNKEN, dc, 0);
+        char text[128];
+        if (LoadString(appInstance, (UINT)stringId, text, sizeof text) <= 0) text[0] = '\0';
+        DrawCentredText(dc, panelFont, text, -1, statusTextRect, RGB(0, 0, 0),
+                        s.isPlaying == 1 ? RGB(0, 255, 0) : RGB(255, 0, 0));
+    }
+    // Every change of the transport's state shows its status, and the time
+    // box beside it is drawn with it, so that the two always agree: green
+    // while a disc plays, red otherwise, in the present view.
+    ShowCounter(window, dc);
     if (ownDc) ReleaseDC(window, dc);
 }
 

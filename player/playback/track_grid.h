@@ -34,7 +34,9 @@ int PlayOrderCount();
 int HitTestGrid(int x, int y);
 // Scrolls until the cursor's row is visible.
 void ScrollGridToCursor();
-// Shows string `stringId` in the status panel (not in the mini layout).
+// Shows string `stringId` in the status panel (the mini layout keeps the id
+// but draws no text) and the time box in the colour of the transport's
+// state.
 void ShowStatus(HWND window, HDC dc, int16_t stringId);
 // The mouse over the grid (full layout, not minimised, not on a face
 // control): the press marks the cell under the point, moves follow the

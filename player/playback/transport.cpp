@@ -216,6 +216,9 @@ LRESULT ToggleTimeDirection(HWND window) {
     if (menuPlay)
         ModifyMenu(menuPlay, ITEM_TIMEDIRECTION, MF_BYCOMMAND | MF_STRING, ITEM_TIMEDIRECTION,
                    s.showRemainingTime ? "Elapsed Time\t     T" : "Remaining Time\t     T");
+    // The time box shows the new view at once in every window state (a
+    // paused counter does not tick); the full layout's label with it.
+    ShowCounter(window, HDC());
     if (!s.miniLayout) InvalidateFaceControl(window, FACE_STATUSPANEL, FALSE);
     WriteSettingInt(OPTIONS_SECTION, "direction", s.showRemainingTime);
     return COMMAND_DONE;
@@ -437,6 +440,8 @@ int TrackEndStep(BOOL backward) {
     if (StepPlayOrder(backward ? STEP_PREVIOUS : STEP_NEXT, s.transportMode, &s.playIndex,
                       s.repeatAtEnd, &s.currentTrack)) {
         StartEntry(s.isScanning, backward);
+        // The new entry's time, in the present view and colour.
+        ShowCounter(mainWindow, HDC());
         return 1;
     }
     StopPlayback();
@@ -481,7 +486,7 @@ void StopPlayback() {
     if (s.isPlaying == 1) StopCdDevice(deviceId);
     s.isPlaying = 0;
     s.currentTrack = -1;
-    if (!s.miniLayout) ShowStatus(mainWindow, HDC(), 11);
+    ShowStatus(mainWindow, HDC(), 11);
 }
 
 void HandleMciNotify(HWND window, WPARAM code, LPARAM lParam) {

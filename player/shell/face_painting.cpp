@@ -98,14 +98,6 @@ void DrawStatusLabels(HDC dc) {
     SelectObject(dc, old);
 }
 
-// The time as a repaint shows it: the present view, green while playing.
-void DrawCounter(HWND window, HDC dc) {
-    int16_t minutes, seconds;
-    CounterDisplay(&minutes, &seconds);
-    DrawTimeText(window, dc, minutes, seconds,
-                 discState.isPlaying ? TIME_RUNNING_COLOR : TIME_STOPPED_COLOR);
-}
-
 void DrawMinimizedPicture(HWND window, HDC dc) {
     RECT c;
     GetClientRect(window, &c);
@@ -120,7 +112,7 @@ void DrawMinimizedPicture(HWND window, HDC dc) {
     DrawFrame(window, &middle, 1, FRAME_RAISED, dc, 0);
     // The time is written into the middle at once, so that a stopped or
     // paused player's icon is not left blank until the counter ticks again.
-    DrawCounter(window, dc);
+    ShowCounter(window, dc);
 }
 
 void DrawBanner(HWND window, HDC dc) {
@@ -253,10 +245,10 @@ void PaintFace(HWND window) {
             if (!statusLayoutDone) LayOutStatusPanel(dc);
             if (!s.miniLayout) {
                 DrawFrame(window, &timeBoxRect, 2, FRAME_SUNKEN, dc, 0);
-                ShowStatus(window, dc, s.statusStringId);
                 DrawStatusLabels(dc);
             }
-            DrawCounter(window, dc);
+            // The status text (none in the mini layout) and the time.
+            ShowStatus(window, dc, s.statusStringId);
         }
     }
     EndPaint(window, &ps);

@@ -68,16 +68,19 @@ TEST_F(WindowTest, TheStoredLayoutOpensAndTheStatusPanelIsLaidOutFromIt) {
     EXPECT_GT(Count(statusTextRect, GREEN), 10);  // "Playing"
 }
 
-TEST_F(WindowTest, InTheMiniLayoutNoStatusTextIsDrawn) {
+TEST_F(WindowTest, InTheMiniLayoutNoStatusTextIsDrawnButTheStatusIsKept) {
     Start(Tracks(12));
     Key("M");
     Key("P");
     Key("U");
     EXPECT_EQ(S().transportMode, TRANSPORT_PAUSED);
-    // The status id keeps what the full layout showed last.
-    EXPECT_EQ(S().statusStringId, 11);
+    // "Paused" would be red: the only red is the time's, in its panel.
+    EXPECT_EQ(Count({0, 0, 305, 51}, RED), 0);
+    EXPECT_EQ(Count({349, 0, 366, 51}, RED), 0);
+    EXPECT_GT(Count({306, 3, 348, 21}, RED), 10);
     Key("M");
-    EXPECT_EQ(S().statusStringId, 11);
+    // Back in the full layout the panel says what the transport does.
+    EXPECT_EQ(S().statusStringId, 13);
 }
 
 // ---- Moves ---------------------------------------------------------------
