@@ -156,7 +156,14 @@ bool OpenDevice() {
     SdlOut& o = Out();
     if (o.tried) return o.device != 0;
     o.tried = true;
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // Said once, on the first play: the plays go on in silence.
+    auto silent = [] {
+        const char* why = SDL_GetError();
+        std::fprintf(stderr, "%s: no sound, no audio device could be opened (%s); playing in silence\n",
+                     plat::ProgramName().c_str(), why && *why ? why : "no reason given");
+        return false;
+    };
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent();
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -165,7 +172,7 @@ bool OpenDevice() {
     want.callback = Callback;
     SDL_AudioSpec have{};
     o.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    return o.device != 0;
+    return o.device != 0 || silent();
 }
 
 uint32_t CurrentLevelWord() {

@@ -78,12 +78,12 @@ void Init() {
     RememberStartDir();
     std::string screen = Config("TAMBORO_SCREEN", "640x480");
     if (!ParseScreen(screen, &s.width, &s.height))
-        Fail("TAMBORO_SCREEN must be WIDTHxHEIGHT, for example 640x480 (not '" + screen + "')", 1);
+        Fail("TAMBORO_SCREEN must be WIDTHxHEIGHT, for example 640x480 (not '" + screen + "')", 2);
 
     std::string scriptFile = Config("TAMBORO_SCRIPT");
     std::string hostName = Lower(Config("TAMBORO_HOST"));
     if (!hostName.empty() && hostName != "sdl" && hostName != "headless")
-        Fail("TAMBORO_HOST must be sdl or headless (not '" + hostName + "')", 1);
+        Fail("TAMBORO_HOST must be sdl or headless (not '" + hostName + "')", 2);
 
     if (!scriptFile.empty()) {
         // A script drives everything and time is virtual; a script run never
@@ -104,7 +104,15 @@ void Init() {
         return;
     }
 
-    if (hostName.empty()) hostName = HasDisplay() ? "sdl" : "headless";
+    if (hostName.empty()) {
+        // Without a display the program would run unseen: say so, rather
+        // than run where nobody can reach it.
+        if (!HasDisplay())
+            Fail("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); to run without "
+                 "a window, set TAMBORO_HOST=headless, or TAMBORO_SCRIPT to an automation script",
+                 1);
+        hostName = "sdl";
+    }
     if (hostName == "sdl") {
         std::string error;
         if (!sdl::Start(s.width, s.height, &error))

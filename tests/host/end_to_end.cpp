@@ -237,18 +237,29 @@ TEST(Ending, InsertAndEjectReachTheDrive) {
         << bad.stderrText;
 }
 
+// The pictures the tests leave are kept apart from the headless
+// demonstration's screenshots in build/screens/, which are what a user
+// looks for.
+TEST(Screenshots, TestPicturesHaveAFolderOfTheirOwn) {
+    const std::filesystem::path demo = std::filesystem::path(TAMBORO_BUILD_DIR) / "screens";
+    const std::filesystem::path ours = std::filesystem::path(testing_support::ScreenshotPath("x.png")).parent_path();
+    EXPECT_NE(std::filesystem::weakly_canonical(ours), std::filesystem::weakly_canonical(demo));
+    EXPECT_EQ(ours.parent_path(), std::filesystem::path(TAMBORO_BUILD_DIR)) << "inside the build tree";
+}
+
 // Settings the host cannot work with stop the program before it starts.
 struct ConfigCase {
     const char* name;
     host_tests::Env env;
     const char* message;
+    int exitCode = 2;  // a bad setting; 1 when no window can be had
 };
 class ConfigTest : public ::testing::TestWithParam<ConfigCase> {};
 
 TEST_P(ConfigTest, FailsWithAClearMessage) {
     TempRoot root;
     auto run = RunApp(root, "", {}, GetParam().env);
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
     EXPECT_NE(run.stderrText.find(GetParam().message), std::string::npos) << run.stderrText;
 }
 
@@ -257,7 +268,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ConfigCase{"SdlWithoutDisplay",
                    {{"TAMBORO_HOST", "sdl"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
-                   "set TAMBORO_HOST=headless"},
+                   "set TAMBORO_HOST=headless", 1},
+        ConfigCase{"NoDisplayAndNoHostSaid",
+                   {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+                   "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); to run without a "
+                   "window, set TAMBORO_HOST=headless", 1},
         ConfigCase{"UnknownHost", {{"TAMBORO_HOST", "window"}}, "TAMBORO_HOST must be sdl or headless"},
         ConfigCase{"BadScreen", {{"TAMBORO_HOST", "headless"}, {"TAMBORO_SCREEN", "640by480"}},
                    "TAMBORO_SCREEN must be WIDTHxHEIGHT"}),

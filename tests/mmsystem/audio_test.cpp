@@ -200,5 +200,37 @@ TEST(RealTimeAudio, APlayEndsWhenItsAudioHasBeenConsumed) {
     EXPECT_EQ(WavSamples(wav).size(), 30u * 588 * 2);
 }
 
+// Without a working audio device the plays keep time on the clock, and
+// the user is told once why there is no sound.
+TEST(RealTimeAudio, WithoutAnAudioDeviceItSaysOnceThatThereIsNoSound) {
+    testing_support::TempRoot root;
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    plat::SetVirtualTime(false);
+    plat::drives::ForceSdlAudio(true);
+    auto drive = plat::drives::MakeDemoDrive();
+    bool ended = false;
+    plat::drives::SetPlayEndHandler([&](bool) { ended = true; });
+    const uint32_t from = drive->DiscToc().TrackStart(2);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(drive->Play(from, from + 15));
+    for (int i = 0; i < 2000 && !ended; ++i) {
+        plat::RunDueEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ended = false;
+    ASSERT_TRUE(drive->Play(from, from + 15));
+    for (int i = 0; i < 2000 && !ended; ++i) {
+        plat::RunDueEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ended) << "the play keeps time on the clock";
+    EXPECT_EQ(drive->Position(), from + 15);
+    size_t at = said.find("no sound");
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_NE(said.find("no-such-driver"), std::string::npos) << "it says why: " << said;
+    EXPECT_EQ(said.find("no sound", at + 1), std::string::npos) << "once: " << said;
+}
+
 }  // namespace
 }  // namespace mm_test

@@ -105,7 +105,7 @@ protected:
         return r;
     }
 
-    // Leaves a screenshot in build/screens/ for people to look at.
+    // Leaves a screenshot in build/test-screens/ for people to look at.
     void Shot(const std::string& name) const {
         plat::host::Screenshot(testing_support::ScreenshotPath(name));
     }

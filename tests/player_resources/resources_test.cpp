@@ -1,7 +1,7 @@
 // The player's declared resources, loaded the way the player loads them:
 // the three menus item by item, the bitmaps and the icon by size and by the
 // pixels the face relies on, and a screenshot of all the pictures (also
-// enlarged) for people to look at: build/screens/player_resources.png.
+// enlarged) for people to look at: build/test-screens/player_resources.png.
 #include <gtest/gtest.h>
 #include <windows.h>
 

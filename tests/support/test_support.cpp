@@ -34,7 +34,7 @@ void WriteFile(const std::string& path, const std::string& content) {
 }
 
 std::string ScreenshotPath(const std::string& name) {
-    const std::string dir = TAMBORO_SCREENS_DIR;  // the build tree's screens/
+    const std::string dir = TAMBORO_SCREENS_DIR;  // the build tree's test-screens/
     std::filesystem::create_directories(dir);
     return dir + "/" + name;
 }

@@ -21,7 +21,8 @@ private:
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
-// Where a test may leave screenshots for people to look at: build/screens/.
+// Where a test may leave screenshots for people to look at: build/test-screens/
+// (the headless demonstration has build/screens/ to itself).
 std::string ScreenshotPath(const std::string& name);
 
 }  // namespace testing_support
