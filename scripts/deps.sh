@@ -5,6 +5,7 @@ TAMBORO_PACKAGES=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libcdio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  desktop-file-utils
 )
 
 tamboro_ensure_packages() {

@@ -425,6 +425,8 @@ struct MINMAXINFO {
 #define HWND_TOPMOST ((HWND)-1)
 #define HWND_NOTOPMOST ((HWND)-2)
 #define HWND_DESKTOP ((HWND)0)
+// SendMessage and PostMessage to HWND_BROADCAST reach every top-level window.
+#define HWND_BROADCAST ((HWND)0xFFFF)
 
 // GetWindowLong / GetWindowWord indexes
 #define GWL_WNDPROC (-4)

@@ -7,7 +7,8 @@
 // it taken and so has a previous instance; the lock goes when the process
 // ends, however it ends.
 //
-// WinExec starts, in this order: a program built into the platform whose
+// WinExec starts, in this order: a program built into the platform (the
+// platform's own, such as Program Manager, or one a test registered) whose
 // registered name matches the first word without regard to case, with or
 // without ".EXE" and whatever directory precedes it; else a host
 // executable named by its DOS path (a bare name is searched for like
@@ -193,6 +194,8 @@ UINT WinExec(LPCSTR commandLine, UINT) {
         if (r != std::string::npos) rest = line.substr(r);
     }
 
+    static std::once_flag platformPrograms;
+    std::call_once(platformPrograms, plat::RegisterPlatformPrograms);
     std::function<bool(const char*)> start;
     {
         plat::Builtins& bi = plat::TheBuiltins();

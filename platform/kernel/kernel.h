@@ -125,5 +125,9 @@ bool AcquireInstanceLock(const std::string& programName);
 // ("PROGMAN.EXE" or "PROGMAN"). `start` runs on the program's thread and
 // returns at once (it creates its windows and returns); nonzero on success.
 void RegisterBuiltinProgram(const std::string& name, std::function<bool(const char* args)> start);
+// Registers the platform's own built-in programs (Program Manager, in
+// platform/shell); WinExec calls it once before it looks a name up, so a
+// program gets them without naming them.
+void RegisterPlatformPrograms();
 
 }  // namespace plat

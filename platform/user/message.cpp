@@ -23,7 +23,22 @@ static bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
     return m.message >= first && m.message <= last;
 }
 
+// The top-level windows a broadcast reaches, hidden ones too (a DDE
+// server's window is never shown), top of the z-order first.
+static std::vector<HWND> BroadcastTargets() {
+    std::vector<HWND> tops = TopLevelWindows();
+    std::reverse(tops.begin(), tops.end());
+    return tops;
+}
+
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == HWND_BROADCAST) {
+        // Each window in turn; a window made or destroyed by an earlier
+        // one's answer is not visited (or not any more).
+        for (HWND top : BroadcastTargets())
+            if (Window* t = Get(top); t && !t->destroyed && t->proc) t->proc(top, message, wParam, lParam);
+        return 0;
+    }
     Window* w = Get(hwnd);
     if (!w || !w->proc) return 0;
     return w->proc(hwnd, message, wParam, lParam);
@@ -47,6 +62,10 @@ void plat::user::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Another thread (the audio thread) may post: only the queue is touched.
+    if (hwnd == HWND_BROADCAST) {
+        for (HWND top : BroadcastTargets()) Post(top, message, wParam, lParam);
+        return TRUE;
+    }
     if (IsMainThread() && hwnd && !Get(hwnd)) return FALSE;
     Post(hwnd, message, wParam, lParam);
     return TRUE;
@@ -133,7 +152,10 @@ static Timer* DueTimer(HWND filter, UINT first, UINT last) {
 
 // ---- Retrieval ---------------------------------------------------------------------
 
-static bool TakeMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+// `anyQuit`: the quit message passes whatever the filter says (GetMessage:
+// a loop waiting for some messages only must still learn that the program
+// is to end).
+static bool TakeMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove, bool anyQuit = false) {
     Core& c = C();
     {
         std::lock_guard<std::mutex> lock(c.queueMutex);
@@ -149,7 +171,7 @@ static bool TakeMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remov
                                      [](const MSG& m) { return m.hwnd && !Get(m.hwnd); }),
                       c.queue.end());
     }
-    if (c.quitPosted && (first == 0 && last == 0 ? true : (WM_QUIT >= first && WM_QUIT <= last))) {
+    if (c.quitPosted && (anyQuit || (first == 0 && last == 0) || (WM_QUIT >= first && WM_QUIT <= last))) {
         *msg = MSG{};
         msg->message = WM_QUIT;
         msg->wParam = (WPARAM)c.quitCode;
@@ -195,7 +217,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last) {
     for (;;) {
         RunDueEvents();
         MSG m;
-        if (TakeMessage(&m, hwnd, first, last, true)) {
+        if (TakeMessage(&m, hwnd, first, last, true, true)) {
             if (msg) *msg = m;
             NoteMessage(&m);
             return m.message != WM_QUIT;

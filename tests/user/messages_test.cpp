@@ -52,6 +52,45 @@ static LRESULT ReentrantHook(HWND h, UINT m, WPARAM w, LPARAM) {
     return kPass;
 }
 
+// A loop waiting for a few kinds of message (a DDE client's wait) still
+// ends when the program is to quit; other messages stay queued.
+TEST_F(UserTest, QuitReachesAGetMessageFilteredByRangeOrWindow) {
+    HWND a = MakeTop();
+    HWND b = MakeTop(300, 80);
+    plat::host::RunUntilIdle();
+    PostMessage(b, WM_USER + 1, 0, 0);
+    PostQuitMessage(4);
+    MSG m;
+    EXPECT_FALSE(GetMessage(&m, HWND(), 0x3E0, 0x3E8));
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_EQ(m.wParam, 4);
+    PostQuitMessage(5);
+    EXPECT_FALSE(GetMessage(&m, a, 0, 0));
+    EXPECT_EQ(m.wParam, 5);
+    ASSERT_TRUE(PeekMessage(&m, HWND(), 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_USER + 1) << "the other message waited in the queue";
+}
+
+// HWND_BROADCAST reaches every top-level window, hidden ones too, and no
+// child; a post is queued for each.
+TEST_F(UserTest, BroadcastReachesEveryTopLevelWindow) {
+    HWND a = MakeTop();
+    HWND hidden = CreateWindow("RECORDER", "Hidden", WS_CAPTION, 0, 0, 50, 50, HWND(), HMENU(), HINSTANCE(1), nullptr);
+    HWND child = CreateWindow("RECORDER", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a, HMENU(1), HINSTANCE(1), nullptr);
+    plat::host::RunUntilIdle();
+    Log().clear();
+    SendMessage(HWND_BROADCAST, WM_USER + 7, 1, 2);
+    EXPECT_EQ(Count(WM_USER + 7, a), 1);
+    EXPECT_EQ(Count(WM_USER + 7, hidden), 1);
+    EXPECT_EQ(Count(WM_USER + 7, child), 0);
+    EXPECT_TRUE(PostMessage(HWND_BROADCAST, WM_USER + 8, 3, 4));
+    EXPECT_EQ(Count(WM_USER + 8), 0) << "posted, not sent";
+    plat::host::RunUntilIdle();
+    EXPECT_EQ(Count(WM_USER + 8, a), 1);
+    EXPECT_EQ(Count(WM_USER + 8, hidden), 1);
+    EXPECT_EQ(Count(WM_USER + 8, child), 0);
+}
+
 TEST_F(UserTest, SendMessageIsSynchronousAndReentrant) {
     HWND a = MakeTop();
     other = MakeTop(300, 80);

@@ -1,0 +1,50 @@
+// Inside the platform: Program Manager's groups and items as the desktop's
+// own application menu (XDG desktop entries). Used by progman.cpp and the
+// platform's tests; programs never include this.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat::shell {
+
+// Where the files go: $XDG_DATA_HOME (default ~/.local/share) and
+// $XDG_CONFIG_HOME (default ~/.config); a relative setting is ignored, as
+// the XDG base directory rules say.
+std::string DataHome();
+std::string ConfigHome();
+
+// One program item. Texts are ANSI (Latin-1), as the programs write them;
+// `program` is the host path of the program to start, `args` its
+// arguments, `workDir` the host directory it starts in.
+struct MenuItem {
+    std::string name;
+    std::string program;
+    std::vector<std::string> args;
+    std::string workDir;
+};
+
+// The files of one group:
+//   <data>/desktop-directories/tamboro-<group>.directory   the menu's name
+//   <config>/menus/applications-merged/tamboro-<group>.menu the menu
+//   <data>/applications/tamboro-<group>--<item>.desktop     each item
+// <group> and <item> are the names in lower-case letters and digits, any
+// other run of characters one '-'. Each returns false when a file cannot
+// be written (or, for the deletions, when there is nothing to delete).
+bool GroupExists(const std::string& group);
+bool CreateMenuGroup(const std::string& group);
+bool AddMenuItem(const std::string& group, const MenuItem& item);
+bool DeleteMenuItem(const std::string& group, const std::string& itemName);
+bool DeleteMenuGroup(const std::string& group);
+
+// The host path of an item's desktop entry (whether it exists or not).
+std::string ItemFile(const std::string& group, const std::string& itemName);
+
+// Desktop-entry escaping, for the tests: a string value (ANSI made UTF-8,
+// backslash, newline, tab, return escaped, a leading blank as \s), and one
+// argument of an Exec line (quoted when it holds a reserved character, with
+// ", `, $ and \ escaped inside the quotes, % doubled).
+std::string StringValue(const std::string& ansi);
+std::string ExecArgument(const std::string& ansi);
+
+}  // namespace plat::shell
