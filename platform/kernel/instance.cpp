@@ -173,9 +173,11 @@ bool AcquireInstanceLock(const std::string& programName) {
     return false;
 }
 
-void RegisterBuiltinProgram(const std::string& name, std::function<bool(const char* args)> start) {
+void RegisterBuiltinProgram(const std::string& name, std::function<bool(const char* args)> start,
+                            bool replace) {
     Builtins& b = TheBuiltins();
     std::lock_guard<std::mutex> lock(b.mutex);
+    if (!replace && b.programs.count(ProgramKey(name))) return;
     b.programs[ProgramKey(name)] = std::move(start);
 }
 

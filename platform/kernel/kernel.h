@@ -124,10 +124,13 @@ bool AcquireInstanceLock(const std::string& programName);
 // A program built into the platform, started by WinExec by its name
 // ("PROGMAN.EXE" or "PROGMAN"). `start` runs on the program's thread and
 // returns at once (it creates its windows and returns); nonzero on success.
-void RegisterBuiltinProgram(const std::string& name, std::function<bool(const char* args)> start);
+// `replace` false keeps a program already registered under the name.
+void RegisterBuiltinProgram(const std::string& name, std::function<bool(const char* args)> start,
+                            bool replace = true);
 // Registers the platform's own built-in programs (Program Manager, in
-// platform/shell); WinExec calls it once before it looks a name up, so a
-// program gets them without naming them.
+// platform/shell) unless a program or test registered its own under the
+// same name; WinExec calls it once before it looks a name up, so a program
+// gets them without naming them.
 void RegisterPlatformPrograms();
 
 }  // namespace plat

@@ -256,4 +256,4 @@ bool StartProgman(const char*) {
 
 }  // namespace plat::shell
 
-void plat::RegisterPlatformPrograms() { RegisterBuiltinProgram(shell::kName, shell::StartProgman); }
+void plat::RegisterPlatformPrograms() { RegisterBuiltinProgram(shell::kName, shell::StartProgman, false); }
