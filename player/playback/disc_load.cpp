@@ -53,7 +53,9 @@ void SetGridRange() {
         const int32_t m = n - 30;
         s.gridScrollLimit = (uint16_t)(m / 15 + 1 + (m % 15 != 0 ? 1 : 0));
         if (HWND bar = FaceChildWindow(FACE_GRIDBAR)) {
-            SetScrollRange(bar, SB_CTL, 0, s.gridScrollLimit, FALSE);
+            // The top row runs from 0 to gridScrollLimit - 1: the thumb's
+            // ends are the grid's first and last rows.
+            SetScrollRange(bar, SB_CTL, 0, s.gridScrollLimit - 1, FALSE);
             SetScrollPos(bar, SB_CTL, 0, FALSE);
         }
     }

@@ -63,6 +63,10 @@ void DrawGrid(HDC dc, HWND window) {
 void DrawGridCell(uint16_t index, BOOL raised, HWND window, int16_t track, int style) {
     const DiscState& s = discState;
     if (track <= 0) return;
+    // A cell that holds no entry (past the end of the order, or any cell
+    // while there is no disc) stays the empty frame the grid drew: no
+    // number, no name, whoever asks for it.
+    if (!s.discLoaded || (int)index >= PlayOrderCount()) return;
     if (!window) window = mainWindow;
     // Nothing of the face is drawn into the minimised window.
     if (isMinimized) return;

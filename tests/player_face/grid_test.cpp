@@ -136,6 +136,115 @@ TEST_F(GridTest, ATrackWithoutANameIsCalledByItsNumber) {
     EXPECT_EQ(Block(panel), seven);
 }
 
+// ---- Cells without an entry ------------------------------------------------
+
+struct EmptyCellCase {
+    const char* name;
+    int tracks;        // 0: no disc
+    const char* keys;  // script lines after the start
+};
+
+std::ostream& operator<<(std::ostream& o, const EmptyCellCase& c) { return o << c.name; }
+
+const std::vector<EmptyCellCase> kEmptyCells = {
+    // Scan turned on while the last track plays: the order ends.
+    {"ScanFromTheLastTrack", 12, "click 0 0\nkey C\n"},
+    {"ScanRunOffTheEnd", 12, "key C\nwait 50000\n"},
+    {"NextFromTheLastTrack", 12, "click 0 0\nkey N\n"},
+    {"TabbedOntoWithoutADisc", 0, "key shift+TAB\nkey shift+TAB\nkey shift+TAB\n"
+                                  "key shift+TAB\nkey shift+TAB\n"},
+    {"TabbedOntoAndAwayWithoutADisc", 0, "key shift+TAB\nkey shift+TAB\nkey shift+TAB\n"
+                                         "key shift+TAB\nkey shift+TAB\nkey TAB\n"},
+    {"EnterOnTheGridWithoutADisc", 0, "key shift+TAB\nkey shift+TAB\nkey shift+TAB\n"
+                                      "key shift+TAB\nkey shift+TAB\nkey ENTER\nkey END\n"},
+    {"DiscTakenOutWhilePlaying", 12, "click 0 0\nwait 1000\neject\nwait 3000\n"},
+};
+
+class EmptyCellTest : public GridTest, public ::testing::WithParamInterface<EmptyCellCase> {};
+
+TEST_P(EmptyCellTest, ACellWithoutAnEntryShowsNoNumber) {
+    const EmptyCellCase& c = GetParam();
+    Start(c.tracks ? Tracks(c.tracks, "0:04:00") : "", c.tracks ? 0 : 1);
+    // "click 0 0" stands for a click on the last track's cell.
+    std::string keys = c.keys;
+    if (const size_t at = keys.find("click 0 0"); at != std::string::npos)
+        keys.replace(at, 9, "click " + At(10 + 25 * (c.tracks - 1) + 12, 80));
+    Do(keys);
+    // The last cell is never asked for in these cases: an empty frame.
+    const std::vector<uint32_t> empty = Block(CellInside(1, 14));
+    for (int i = 0; i < 30; ++i) {
+        const RECT cell = CellInside(i / 15, i % 15);
+        if (i < (S().discLoaded ? c.tracks : 0)) {
+            EXPECT_GT(Count(cell, RED) + Count(cell, CELL_BLUE_PIXEL) + Count(cell, WHITE), 0)
+                << "cell " << i + 1;
+        } else {
+            EXPECT_EQ(Block(cell), empty) << "cell " << i + 1;
+        }
+    }
+    // The track-name panel names no track past the end either.
+    if (S().currentTrack <= 0) {
+        const FaceControl& p = faceControls[FACE_TRACKNAME];
+        EXPECT_EQ(Count({p.left + 2, p.top + 2, p.right - 2, p.bottom - 2}, GREEN), 0);
+        EXPECT_EQ(Count({p.left + 2, p.top + 2, p.right - 2, p.bottom - 2}, WHITE), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Face, EmptyCellTest, ::testing::ValuesIn(kEmptyCells),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The grid bar ------------------------------------------------------------
+
+struct GridBarCase {
+    const char* name;
+    int tracks;
+    const char* keys;  // from the grid, cursor on its first cell
+    int topRow;        // gridTopRow afterwards: 0 first, the last row shown
+};
+
+std::ostream& operator<<(std::ostream& o, const GridBarCase& c) { return o << c.name; }
+
+const std::vector<GridBarCase> kGridBars = {
+    {"FortyAtTheTop", 40, "", 0},
+    {"FortyAtTheBottom", 40, "key END\n", 1},
+    {"FortyDownTwiceStaysAtTheBottom", 40, "key DOWN\nkey DOWN\nkey DOWN\n", 1},
+    {"FortySixAtTheBottom", 46, "key END\n", 2},
+    {"NinetyNineAtTheBottom", 99, "key END\n", 5},
+    {"NinetyNineBackAtTheTop", 99, "key END\nkey HOME\n", 0},
+};
+
+class GridBarTest : public GridTest, public ::testing::WithParamInterface<GridBarCase> {};
+
+TEST_P(GridBarTest, TheThumbsEndsAreTheGridsEnds) {
+    const GridBarCase& c = GetParam();
+    Start(Tracks(c.tracks, "0:05:00"));
+    Keys("shift+TAB", 6);  // 10, 8, 7, 4 (the grid bar is shown), 3, 2
+    ASSERT_EQ(focusedControl, FACE_GRID);
+    Do(c.keys);
+    ASSERT_EQ(S().gridTopRow, c.topRow);
+    const HWND bar = FaceChildWindow(FACE_GRIDBAR);
+    int low = -1, high = -1;
+    GetScrollRange(bar, SB_CTL, &low, &high);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, S().gridScrollLimit - 1);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), c.topRow);
+    // The 10 x 50 bar: 10-pixel arrows at its ends, a 10-pixel thumb with a
+    // white highlight, the bare track grey. At the first row the thumb
+    // touches the up arrow, at the last row the down arrow.
+    const FaceControl& r = faceControls[FACE_GRIDBAR];
+    const RECT top{r.left + 1, r.top + 10, r.left + r.right - 1, r.top + 20};
+    const RECT bottom{r.left + 1, r.top + r.bottom - 20, r.left + r.right - 1, r.top + r.bottom - 10};
+    const RECT middle{r.left + 1, r.top + 20, r.left + r.right - 1, r.top + r.bottom - 20};
+    const bool last = c.topRow == S().gridScrollLimit - 1;
+    EXPECT_EQ(Count(top, WHITE) > 0, c.topRow == 0);
+    EXPECT_EQ(Count(bottom, WHITE) > 0, last);
+    if (c.topRow == 0 || last) {
+        EXPECT_EQ(Count(middle, WHITE), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Face, GridBarTest, ::testing::ValuesIn(kGridBars),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- The status panel --------------------------------------------------------
 
 struct StatusCase {
