@@ -30,9 +30,10 @@ std::string Hex(DWORD v) {
 }
 
 // "cdaudio:lr:0xffffffff,auxin:mono:0xffff"; the level may be left out
-// (full), as may the control (lr).
+// (full), as may the control (lr). "-" is no auxiliary device at all.
 std::vector<AuxDevice> Parse(const std::string& spec) {
     std::vector<AuxDevice> devices;
+    if (spec == "-") return devices;
     std::stringstream list(spec);
     for (std::string item; std::getline(list, item, ',');) {
         std::vector<std::string> parts;

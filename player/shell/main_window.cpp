@@ -279,7 +279,8 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 HandlePositionBarScroll(window, wParam, lParam);
                 return 0;
             }
-            break;
+            StepVolumeBar(window, wParam, lParam);
+            return 0;
 
         case WM_VSCROLL:
             HandleGridScroll(window, wParam, lParam);
@@ -288,6 +289,14 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case MM_MCINOTIFY:
             HandleMciNotify(window, wParam, lParam);
             return 0;
+
+        case MSG_SHOWVOLLEFT:
+        case MSG_SHOWVOLRIGHT:
+            return DrawVolumeReadout(window, message == MSG_SHOWVOLRIGHT);
+
+        case CMD_VOLUMEUP:
+        case CMD_VOLUMEDOWN:
+            return StepMiniVolume(window, message, wParam, lParam);
 
         case MSG_SETFOCUSCONTROL:
             return SetFocusControl(window, (int)(int16_t)LOWORD(lParam));

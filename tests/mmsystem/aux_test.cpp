@@ -62,6 +62,16 @@ TEST_F(MciTest, DevicesFollowTheAuxSetting) {
     EXPECT_EQ(auxGetDevCaps(2, &part, sizeof part), MMSYSERR_BADDEVICEID);
 }
 
+TEST_F(MciTest, ADashMeansNoAuxiliaryDeviceAtAll) {
+    setenv("TAMBORO_AUX", "-", 1);
+    EXPECT_EQ(auxGetNumDevs(), 0u);
+    AUXCAPS caps{};
+    DWORD volume = 0;
+    EXPECT_EQ(auxGetDevCaps(0, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
+    EXPECT_EQ(auxGetVolume(0, &volume), MMSYSERR_BADDEVICEID);
+    EXPECT_EQ(auxSetVolume(0, 0), MMSYSERR_BADDEVICEID);
+}
+
 TEST_F(MciTest, ABadAuxSettingStopsTheProgram) {
     setenv("TAMBORO_AUX", "cdaudio:stereo:0xffff", 1);
     EXPECT_EXIT(auxGetNumDevs(), ::testing::ExitedWithCode(2), "TAMBORO_AUX: 'cdaudio:stereo:0xffff'");

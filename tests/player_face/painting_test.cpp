@@ -125,9 +125,10 @@ TEST_F(PaintingTest, TheFaceIsFramedAsTheTableSays) {
     EXPECT_EQ(Pixel(100, 45), BLACK);
     EXPECT_EQ(Pixel(100, 61), WHITE);
     EXPECT_EQ(Pixel(391, 45), WHITE);
-    // The volume readouts are black panels.
-    EXPECT_EQ(Pixel(60, 182), BLACK);
-    EXPECT_EQ(Pixel(300, 182), BLACK);
+    // The volume readouts are black panels (the graph's lines, at the
+    // device's full volume, stand in their middle rows).
+    EXPECT_EQ(Pixel(60, 177), BLACK);
+    EXPECT_EQ(Pixel(300, 177), BLACK);
     // The status panel: "Status" and "Elapsed Time" in blue on grey, the
     // time in red on black while stopped.
     EXPECT_GT(Count(statusLabelRect, BLUE), 50);
