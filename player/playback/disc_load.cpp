@@ -87,7 +87,9 @@ int LoadDisc(HWND window, uint16_t device) {
     s.timeCounterRunning = 0;
     SetGridRange();
     SetTmsfFormat(device);
-    focusedControl = s.miniLayout ? FACE_MINI_PLAY : FACE_PLAY;
+    // The ring goes to Play, and the keyboard focus with it (out of a
+    // scroll bar that had it).
+    PutFocusRing(s.miniLayout ? FACE_MINI_PLAY : FACE_PLAY);
     s.currentTrack = -1;
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "shell/player_messages.h"
 #include "shell/face_control_table.h"
 #include "shell/face_painting.h"
+#include "shell/input_routing.h"
 #include "shell/main_window.h"
 
 DiscState discState;
@@ -75,6 +76,9 @@ void ResetDiscState() {
     if (gridBarShown) {
         if (HWND bar = FaceChildWindow(FACE_GRIDBAR)) ShowWindow(bar, SW_HIDE);
         gridBarShown = 0;
+        // A hidden bar cannot hold the ring: it goes to Play, as a disc
+        // load puts it.
+        if (focusedControl == FACE_GRIDBAR) PutFocusRing(FACE_PLAY);
     }
 
     FreeDiscRecords();

@@ -133,12 +133,13 @@ LRESULT SendFromControl(int index) {
     return SendCommand(faceControls[index].command);
 }
 
-void RestoreFocus() {
-    if (focusedControl >= 0 && focusedControl < CONTROL_COUNT)
-        DrawFaceControl(HDC(), mainWindow, &faceControls[focusedControl], -1);
-    focusedControl = previousFocus;
+void PutFocusRing(int index) {
+    UnmarkFocus();
+    focusedControl = (int16_t)index;
     MarkFocus();
 }
+
+void RestoreFocus() { PutFocusRing(previousFocus); }
 
 // ---- Keys ------------------------------------------------------------------
 

@@ -28,6 +28,11 @@ bool IsFocusable(int index);
 
 void UnmarkFocus();
 void MarkFocus();
+// Puts the focus ring on face control `index`. Every move of the ring that
+// is not a Tab goes through here, so that the keyboard focus goes with it:
+// a scroll bar under the ring has the keyboard focus, any other control
+// leaves it with the main window.
+void PutFocusRing(int index);
 
 // Moves the focus ring one step (backward while Shift is down), or, for
 // MSG_SETFOCUSCONTROL, to `target` or on from it to the next focusable

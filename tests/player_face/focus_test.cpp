@@ -56,6 +56,65 @@ TEST_P(FocusRingTest, VisitsTheFocusableControlsInOrder) {
 INSTANTIATE_TEST_SUITE_P(Face, FocusRingTest, ::testing::ValuesIn(kRings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- The ring and the keyboard focus agree ----------------------------------
+
+struct AgreeCase {
+    const char* name;
+    int tracks;        // 0: no disc at start
+    const char* keys;  // script lines; "DISC" stands for inserting a 12-track disc
+    int ring;          // focusedControl afterwards
+    bool enterPlays;   // Enter then starts the disc
+};
+
+std::ostream& operator<<(std::ostream& o, const AgreeCase& c) { return o << c.name; }
+
+const std::vector<AgreeCase> kAgree = {
+    {"DiscLoadFromThePositionBar", 12,
+     "key shift+TAB\nkey shift+TAB\nkey shift+TAB\nkey shift+TAB\neject\nwait 3000\n"
+     "DISC\nwait 3000\n",
+     11, true},
+    {"DiscLoadFromAVolumeBar", 12, "key shift+TAB\neject\nwait 3000\nDISC\nwait 3000\n", 11,
+     true},
+    {"FirstDiscFromThePositionBar", 0,
+     "key shift+TAB\nkey shift+TAB\nkey shift+TAB\nkey shift+TAB\nDISC\nwait 3000\n", 11, true},
+    {"GridBarHiddenByTheDiscGoingOut", 40,
+     "key shift+TAB\nkey shift+TAB\nkey shift+TAB\nkey shift+TAB\neject\nwait 3000\n", 11,
+     false},
+    {"RefusedLetterFromThePositionBar", 12,
+     "key shift+TAB\nkey shift+TAB\nkey shift+TAB\nkey shift+TAB\nkey U\n", 3, false},
+    {"RefusedClickFromAVolumeBar", 12, "key shift+TAB\nCLICKSTOP\n", 10, false},
+    {"MiniLayoutFromThePositionBar", 12,
+     "key shift+TAB\nkey shift+TAB\nkey shift+TAB\nkey shift+TAB\nkey M\n", 28, true},
+};
+
+class FocusAgreeTest : public FaceTest, public ::testing::WithParamInterface<AgreeCase> {};
+
+TEST_P(FocusAgreeTest, TheKeyboardFocusGoesWithTheRing) {
+    const AgreeCase& c = GetParam();
+    Start(c.tracks ? Tracks(c.tracks) : "", c.tracks ? 0 : 1);
+    std::string keys = c.keys;
+    testing_support::WriteFile(DiscPath("twelve.txt"), Tracks(12));
+    for (const auto& [word, line] :
+         {std::pair<std::string, std::string>{"DISC", "insert " + DiscPath("twelve.txt")},
+          {"CLICKSTOP", "click " + At(Centre(13).x, Centre(13).y)}})
+        if (const size_t at = keys.find(word); at != std::string::npos)
+            keys.replace(at, word.size(), line);
+    Do(keys);
+    EXPECT_EQ(focusedControl, c.ring);
+    const int f = focusedControl;
+    const bool bar = f == 3 || f == 4 || f == 7 || f == 10;
+    EXPECT_EQ(GetFocus(), bar ? FaceChildWindow(f) : mainWindow);
+    if (!bar) {
+        EXPECT_EQ(FocusPixel(f), BLACK);
+    }
+    const size_t log = LogSize();
+    Key("ENTER");
+    EXPECT_EQ(Plays(log).size(), c.enterPlays ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Face, FocusAgreeTest, ::testing::ValuesIn(kAgree),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class FocusMarkTest : public FaceTest {};
 
 TEST_F(FocusMarkTest, TheMarkFollowsTheRingAndTheLabelIsDrawnOnTop) {
