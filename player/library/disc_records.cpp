@@ -107,6 +107,18 @@ void FreeDiscRecords() {
     }
 }
 
+void RereadTrackNames() {
+    DiscState& s = discState;
+    if (!trackTable) return;
+    const int nameLength =
+        ReadSettingText(s.discId, "name", "Untitled", s.discName, DISC_TEXT_MAX + 1);
+    if (LPSTR table = (LPSTR)GlobalLock(trackTable)) {
+        std::memset(table, 0, (size_t)s.trackCount * sizeof(TrackRecord));
+        GlobalUnlock(trackTable);
+    }
+    LoadTrackTable(nameLength);
+}
+
 uint16_t ProgramEntry(uint32_t index) {
     if (!programArray || index >= PROGRAM_SLOTS) return 0;
     const uint16_t* entries = (const uint16_t*)GlobalLock(programArray);

@@ -1,7 +1,374 @@
 #include "library/track_names_dialog.h"
 
+#include <ctl3d.h>
+
+#include <cstring>
+#include <iterator>
+
+#include "library/disc_records.h"
+#include "library/settings_file.h"
+#include "playback/disc_guard.h"
+#include "playback/disc_state.h"
+#include "shell/main_window.h"
+#include "shell/player_messages.h"
+#include "show_warning.h"
+
+namespace {
+
+constexpr DWORD TEXT_LABEL = SS_CENTER;
+constexpr DWORD BUTTON = WS_TABSTOP;
+constexpr DWORD EDIT = WS_BORDER | WS_TABSTOP;
+
+const ResDialogItem namesItems[] = {
+    {1164, "static", TEXT_LABEL | WS_GROUP, 73, 86, 42, 8, "Track Names"},
+    {1154, "static", SS_GRAYFRAME, 74, 2, 35, 12, ""},
+    {1160, "static", TEXT_LABEL, 77, 4, 30, 8, "Author"},
+    {1155, "static", SS_GRAYFRAME, 26, 30, 35, 12, ""},
+    {1161, "static", TEXT_LABEL, 28, 32, 30, 8, "Catorgory"},
+    {1156, "static", SS_GRAYFRAME, 116, 30, 35, 12, ""},
+    {1162, "static", TEXT_LABEL, 118, 32, 30, 8, "Location"},
+    {1157, "static", SS_GRAYFRAME, 74, 57, 35, 12, ""},
+    {1163, "static", TEXT_LABEL, 77, 59, 30, 8, "CD-Name"},
+    {1159, "static", SS_BLACKFRAME, 1, 181, 183, 28, ""},
+    {1158, "static", SS_GRAYFRAME, 70, 85, 47, 11, ""},
+    {IDC_NAMES_OK, "button", BS_DEFPUSHBUTTON | BUTTON, 5, 188, 40, 14, "&OK"},
+    {IDC_NAMES_CANCEL, "button", BS_PUSHBUTTON | BUTTON, 50, 188, 40, 14, "&Cancel"},
+    {IDC_NAMES_EDIT, "button", BS_PUSHBUTTON | BUTTON, 95, 188, 40, 14, "&Edit"},
+    {IDC_NAMES_PROGRAM, "button", BS_PUSHBUTTON | BUTTON, 140, 188, 40, 14, "&Program"},
+    {IDC_NAMES_AUTHOR, "edit", EDIT, 3, 15, 176, 13, ""},
+    {IDC_NAMES_CATEGORY, "edit", EDIT, 3, 44, 86, 12, ""},
+    {IDC_NAMES_LOCATION, "edit", EDIT, 91, 44, 88, 12, ""},
+    {IDC_NAMES_DISCNAME, "edit", EDIT, 3, 70, 176, 13, ""},
+    {IDC_NAMES_TRACKS, "listbox",
+     LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_TABSTOP, 3, 98,
+     177, 79, ""},
+};
+
+const ResDialog namesTemplate = {
+    "CD-Track Names", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8,
+    0, 0, 186, 211, namesItems, std::size(namesItems)};
+
+const ResDialogItem nameItems[] = {
+    {1148, "static", SS_BLACKFRAME, 0, 25, 160, 1, ""},
+    {IDC_TRACKNAME_EDIT, "edit", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 9, 6, 144, 13, ""},
+    {IDC_TRACKNAME_OK, "button", BS_DEFPUSHBUTTON | BUTTON, 5, 29, 50, 14, "&OK"},
+    {IDC_TRACKNAME_CANCEL, "button", BS_PUSHBUTTON | BUTTON, 104, 29, 50, 14, "&Cancel"},
+};
+
+const ResDialog nameTemplate = {
+    "Track Name", DS_SYSMODAL | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+    "MS Sans Serif", 8, 0, 0, 160, 44, nameItems, std::size(nameItems)};
+
+// The dialogs' state; program-wide, so one Track Names dialog at a time.
+BOOL namesOpen;
+int16_t viewOnly;          // the dialog shows a library entry
+char librarySection[14];   // the section it shows
+int16_t trackNamesChanged;
+int selectedTrackIndex;
+// The disc the dialog (and a Track Name dialog run from it) edits.
+DiscGuard namesGuard;
+
+// The disc's four texts: control, DiscState field, its size, the key.
+struct DiscText {
+    int control;
+    char* field;
+    int limit;
+    const char* key;
+};
+
+DiscText DiscTexts(int i) {
+    DiscState& s = discState;
+    const DiscText texts[] = {
+        {IDC_NAMES_AUTHOR, s.discAuthor, DISC_TEXT_MAX, "author"},
+        {IDC_NAMES_CATEGORY, s.discCategory, DISC_SHORT_MAX, "catogory"},
+        {IDC_NAMES_LOCATION, s.discLocation, DISC_SHORT_MAX, "location"},
+        {IDC_NAMES_DISCNAME, s.discName, DISC_TEXT_MAX, "name"},
+    };
+    return texts[i];
+}
+constexpr int DISC_TEXTS = 4;
+
+// The track table's record of zero-based `index`, locked; null when the
+// table is missing or the index names no track. Unlock with UnlockRecords.
+TrackRecord* LockRecord(int index) {
+    if (!trackTable || index < 0 || index >= discState.trackCount) return nullptr;
+    TrackRecord* table = (TrackRecord*)GlobalLock(trackTable);
+    return table ? table + index : nullptr;
+}
+void UnlockRecords() { GlobalUnlock(trackTable); }
+
+// The name of record `index` with its trailing spaces trimmed.
+void TrimmedName(int index, char out[DISC_TEXT_MAX + 1]) {
+    out[0] = '\0';
+    if (TrackRecord* r = LockRecord(index)) {
+        lstrcpyn(out, r->text + TRACK_PREFIX_LENGTH, DISC_TEXT_MAX + 1);
+        UnlockRecords();
+    }
+    TrimSpaces(out, FALSE, TRUE);
+}
+
+void FillTrackList(HWND dialog) {
+    HWND list = GetDlgItem(dialog, IDC_NAMES_TRACKS);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    for (int32_t n = 1; n <= discState.trackCount; ++n) {
+        char text[sizeof(TrackRecord)];
+        TrackRecordText(n, text, sizeof text);
+        if (!text[0]) break;  // no track table
+        SendMessage(list, LB_ADDSTRING, 0, FarPtr(text));
+    }
+}
+
+void OpenForLoadedDisc(HWND dialog) {
+    for (int i = 0; i < DISC_TEXTS; ++i) {
+        const DiscText t = DiscTexts(i);
+        SendDlgItemMessage(dialog, t.control, EM_LIMITTEXT, t.limit, 0);
+        SetDlgItemText(dialog, t.control, t.field);
+    }
+    FillTrackList(dialog);
+    // After the texts, so the change notifications of filling them do not count.
+    trackNamesChanged = 0;
+    selectedTrackIndex = 0;
+    SendDlgItemMessage(dialog, IDC_NAMES_DISCNAME, EM_SETSEL, 0, MAKELPARAM(0, 0xffff));
+}
+
+void OpenForLibraryEntry(HWND dialog) {
+    const char* keys[] = {"author", "catogory", "location", "name"};
+    for (int i = 0; i < DISC_TEXTS; ++i) {
+        char text[DISC_TEXT_MAX + 1];
+        ReadSettingText(librarySection, keys[i], "", text, sizeof text);
+        SetDlgItemText(dialog, DiscTexts(i).control, text);
+        SendDlgItemMessage(dialog, DiscTexts(i).control, EM_SETREADONLY, TRUE, 0);
+    }
+    // The list ends at the first track without a key (or one named "###").
+    // The player stores 99 tracks at most, so the list does too.
+    HWND list = GetDlgItem(dialog, IDC_NAMES_TRACKS);
+    for (int n = 1; n <= PROGRAM_MAX; ++n) {
+        char key[12];
+        FormatTrackKey(key, n);
+        char name[DISC_TEXT_MAX + 1];
+        const int length = ReadSettingText(librarySection, key, "###", name, sizeof name);
+        if (length == 3 && std::strcmp(name, "###") == 0) break;
+        char entry[sizeof(TrackRecord)];
+        wsprintf(entry, "(%s) - %s", key, name);
+        SendMessage(list, LB_ADDSTRING, 0, FarPtr(entry));
+    }
+    EnableWindow(GetDlgItem(dialog, IDC_NAMES_EDIT), FALSE);
+    EnableWindow(GetDlgItem(dialog, IDC_NAMES_PROGRAM), FALSE);
+}
+
+// Writes the edited texts and every track's name to the disc's section.
+void StoreEdits(HWND dialog) {
+    const DiscState& s = discState;
+    for (int i = 0; i < DISC_TEXTS; ++i) {
+        const DiscText t = DiscTexts(i);
+        GetDlgItemText(dialog, t.control, t.field, t.limit + 1);
+        TrimSpaces(t.field, TRUE, TRUE);
+        if (t.control == IDC_NAMES_DISCNAME) {
+            if (!t.field[0]) lstrcpy(t.field, "Untitled");
+            WriteSettingText(s.discId, t.key, t.field);
+        } else {
+            // A cleared author, category or location is cleared in the file
+            // too; skipping the write would bring the old text back at the
+            // next load.
+            WriteSettingText(s.discId, t.key, t.field[0] ? t.field : nullptr);
+        }
+    }
+    for (int32_t n = 1; n <= s.trackCount; ++n) {
+        TrackRecord* r = LockRecord(n - 1);
+        if (!r) break;
+        char key[12];
+        FormatTrackKey(key, n);
+        WriteSettingText(s.discId, key, r->text + TRACK_PREFIX_LENGTH);
+        UnlockRecords();
+    }
+    trackNamesChanged = 0;  // the file holds what the dialog shows
+}
+
+void EditTrack(HWND dialog) {
+    HWND list = GetDlgItem(dialog, IDC_NAMES_TRACKS);
+    const int index = selectedTrackIndex;
+    if (viewOnly || !namesGuard.SameDisc() || !LockRecord(index)) return;
+    UnlockRecords();
+    char before[DISC_TEXT_MAX + 1];
+    TrimmedName(index, before);
+    DialogBoxParam(appInstance, TRACKNAME_TEMPLATE, HWND(), TrackNameDialog, index);
+    char after[DISC_TEXT_MAX + 1];
+    TrimmedName(index, after);
+    // The disc may have been reset while the Track Name dialog was open.
+    if (namesGuard.SameDisc() && std::strcmp(before, after) != 0) {
+        char text[sizeof(TrackRecord)];
+        TrackRecordText(index + 1, text, sizeof text);
+        SendMessage(list, LB_DELETESTRING, index, 0);
+        SendMessage(list, LB_INSERTSTRING, index, FarPtr(text));
+        SendMessage(list, LB_SETCURSEL, index, 0);
+        trackNamesChanged = 1;
+    }
+    SetFocus(list);
+}
+
+// The program editor's result may reload the disc, which rebuilds the
+// track table from the file. So the Program button stores the edits first
+// (as OK would): nothing edited here is lost, and Cancel afterwards keeps
+// what was stored. When the editor's result reloaded this same disc, the
+// dialog goes on with the new load: its list is read again, and the disc
+// is noted again, since the reload was this dialog's own doing.
+void OpenProgramEditor(HWND dialog) {
+    if (viewOnly || !namesGuard.SameDisc()) return;
+    if (trackNamesChanged) StoreEdits(dialog);
+    char noted[sizeof discState.discId];
+    lstrcpy(noted, discState.discId);
+    SendMessage(mainWindow, CMD_PROGRAM, 0, 0);
+    if (namesGuard.SameDisc()) return;
+    if (discState.discLoaded && lstrcmp(noted, discState.discId) == 0) {
+        FillTrackList(dialog);
+        namesGuard.Note();
+    }
+}
+
+void OnListNotification(HWND dialog, int code) {
+    if (viewOnly) return;
+    HWND list = GetDlgItem(dialog, IDC_NAMES_TRACKS);
+    switch (code) {
+        case LBN_SETFOCUS: SendMessage(list, LB_SETCURSEL, selectedTrackIndex, 0); break;
+        case LBN_KILLFOCUS: SendMessage(list, LB_SETCURSEL, (WPARAM)-1, 0); break;
+        case LBN_DBLCLK: EditTrack(dialog); break;
+        case LBN_SELCHANGE: {
+            const LRESULT sel = SendMessage(list, LB_GETCURSEL, 0, 0);
+            if (sel >= 0) selectedTrackIndex = (int)sel;
+            break;
+        }
+    }
+}
+
+// OK, and the cancel command of Escape and Close, which store like OK.
+void OnOk(HWND dialog) {
+    if (!viewOnly) {
+        // After a reset of the disc, OK acts as Cancel: nothing is written,
+        // neither under another disc's identifier nor under none.
+        if (!namesGuard.SameDisc()) {
+            EndDialog(dialog, 0);
+            return;
+        }
+        if (trackNamesChanged) StoreEdits(dialog);
+    }
+    EndDialog(dialog, 1);
+}
+
+void OnCancel(HWND dialog) {
+    if (!viewOnly && trackNamesChanged && namesGuard.SameDisc()) RereadTrackNames();
+    EndDialog(dialog, 0);
+}
+
+}  // namespace
+
+RESOURCES(track_names) {
+    AddDialogResource(TRACKNAMES_TEMPLATE, namesTemplate);
+    AddDialogResource(TRACKNAME_TEMPLATE, nameTemplate);
+}
+
+void TrimSpaces(LPSTR text, BOOL leading, BOOL trailing) {
+    if (leading && text[0] == ' ') {
+        int n = 0;
+        while (text[n] == ' ') ++n;
+        std::memmove(text, text + n, std::strlen(text + n) + 1);
+    }
+    if (trailing) {
+        for (int i = (int)std::strlen(text) - 1; i >= 0 && text[i] == ' '; --i) text[i] = '\0';
+    }
+}
+
+BOOL TrackNamesDialogOpen() { return namesOpen; }
+
 int RunTrackNamesDialog(HWND owner) {
-    // The dialog is not built yet: it changes nothing.
-    (void)owner;
+    if (namesOpen) return 0;
+    namesOpen = TRUE;
+    namesGuard.Note();
+    const int result = DialogBox(appInstance, TRACKNAMES_TEMPLATE, owner, TrackNamesDialog);
+    namesGuard.Forget();
+    namesOpen = FALSE;
+    return result > 0 ? result : 0;
+}
+
+void ViewDiscSection(LPCSTR section) {
+    if (namesOpen) return;
+    namesOpen = TRUE;
+    viewOnly = 1;
+    lstrcpyn(librarySection, section, sizeof librarySection);
+    DialogBox(appInstance, TRACKNAMES_TEMPLATE, HWND(), TrackNamesDialog);
+    viewOnly = 0;
+    namesOpen = FALSE;
+}
+
+BOOL TrackNamesDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SYSCOLORCHANGE:
+            Ctl3dColorChange();
+            return 0;
+        case WM_INITDIALOG:
+            if (viewOnly) OpenForLibraryEntry(dialog);
+            else OpenForLoadedDisc(dialog);
+            SetFocus(GetDlgItem(dialog, IDC_NAMES_OK));
+            return 0;
+        case WM_COMMAND: {
+            const int code = (int16_t)HIWORD(lParam);
+            switch (wParam) {
+                case IDC_NAMES_AUTHOR:
+                case IDC_NAMES_CATEGORY:
+                case IDC_NAMES_LOCATION:
+                case IDC_NAMES_DISCNAME:
+                    if (code == EN_CHANGE) trackNamesChanged = 1;
+                    break;
+                case IDC_NAMES_TRACKS: OnListNotification(dialog, code); break;
+                case IDC_NAMES_EDIT:
+                    EditTrack(dialog);
+                    break;
+                case IDC_NAMES_PROGRAM: OpenProgramEditor(dialog); break;
+                case IDC_NAMES_OK:
+                case IDCANCEL: OnOk(dialog); break;
+                case IDC_NAMES_CANCEL: OnCancel(dialog); break;
+            }
+            return 0;
+        }
+    }
+    return 0;
+}
+
+BOOL TrackNameDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    static int editedIndex;
+    switch (message) {
+        case WM_SYSCOLORCHANGE:
+            Ctl3dColorChange();
+            return 0;
+        case WM_INITDIALOG: {
+            editedIndex = (int)lParam;
+            HWND edit = GetDlgItem(dialog, IDC_TRACKNAME_EDIT);
+            SendMessage(edit, EM_LIMITTEXT, DISC_TEXT_MAX, 0);
+            if (TrackRecord* r = LockRecord(editedIndex)) {
+                SetWindowText(edit, r->text + TRACK_PREFIX_LENGTH);
+                UnlockRecords();
+            }
+            SetFocus(edit);
+            SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xffff));
+            return 0;
+        }
+        case WM_COMMAND:
+            if (wParam == IDC_TRACKNAME_OK || wParam == IDCANCEL) {
+                // Only into the record of the disc the names dialog was
+                // opened for; after a reset OK acts as Cancel.
+                TrackRecord* r = namesGuard.SameDisc() ? LockRecord(editedIndex) : nullptr;
+                if (!r) {
+                    EndDialog(dialog, 0);
+                    return 0;
+                }
+                char* name = r->text + TRACK_PREFIX_LENGTH;
+                std::memset(name, 0, sizeof(TrackRecord) - TRACK_PREFIX_LENGTH);
+                GetDlgItemText(dialog, IDC_TRACKNAME_EDIT, name, DISC_TEXT_MAX + 1);
+                UnlockRecords();
+                EndDialog(dialog, 1);
+            } else if (wParam == IDC_TRACKNAME_CANCEL) {
+                EndDialog(dialog, 0);
+            }
+            return 0;
+    }
     return 0;
 }

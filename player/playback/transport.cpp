@@ -249,7 +249,15 @@ LRESULT CommandHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
     switch (message) {
         case CMD_TRACKNAMES:
-            if (RunTrackNamesDialog(window)) RedrawFaceControl(FACE_TITLE);
+            // One at a time: a library view is a Track Names dialog too.
+            if (TrackNamesDialogOpen()) return COMMAND_REFUSED;
+            if (RunTrackNamesDialog(window)) {
+                // The new names at once: the title (the full layout has
+                // it) and the playing track's name in its panel.
+                if (!s.miniLayout) RedrawFaceControl(FACE_TITLE);
+                if (s.currentTrack > 0)
+                    DrawGridCell(s.playIndex, TRUE, window, s.currentTrack, CELL_CURRENT);
+            }
             return COMMAND_DONE;
 
         case CMD_VOLUME:
