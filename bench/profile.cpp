@@ -6,6 +6,8 @@
 //                                (the file unchanged since it was read)
 //   BM_DiscLoadAfterChange/...   the first disc load after another program
 //                                changed the file: one parse, then the cache
+//   BM_DiscLoadJustChanged/...  the same when the file changed a moment
+//                                (20 ms) before: still one read and parse
 //   BM_WriteOneKey/...           one WritePrivateProfileString that changes
 //                                a value (whole file written, fsync, rename)
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,6 +114,20 @@ void BM_DiscLoadAfterChange(benchmark::State& state) {
     }
 }
 
+void BM_DiscLoadJustChanged(benchmark::State& state) {
+    std::string disc = MakeLibrary(static_cast<int>(state.range(0)));
+    std::string path = plat::WindowsDirHost() + "/tamboro.ini";
+    for (auto _ : state) {
+        state.PauseTiming();
+        utimensat(AT_FDCWD, path.c_str(), nullptr, 0);  // changed now
+        WritePrivateProfileString(nullptr, nullptr, nullptr, "tamboro.ini");
+        struct timespec pause = {0, 20'000'000};
+        nanosleep(&pause, nullptr);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(DiscLoad(disc));
+    }
+}
+
 void BM_WriteOneKey(benchmark::State& state) {
     std::string disc = MakeLibrary(static_cast<int>(state.range(0)));
     DiscLoad(disc);
@@ -124,6 +141,7 @@ void BM_WriteOneKey(benchmark::State& state) {
 
 BENCHMARK(BM_DiscLoad)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DiscLoadAfterChange)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DiscLoadJustChanged)->Arg(50)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteOneKey)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

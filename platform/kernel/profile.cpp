@@ -13,33 +13,19 @@
 //
 // Reading. Each file is parsed once and kept in a cache keyed by its host
 // path. Every call first stats the file; the parsed form is used only
-// while device, inode, size and modification time (to the nanosecond) are
-// those it was read with, so a change made by another program is seen at
-// the next call. Because a file system's clock is coarse, a file modified
-// less than two seconds before it was read could change again without its
-// time moving; such an entry is not trusted: the next call reads the bytes
-// again and compares them with those it parsed (no parse unless they
-// differ), until the file has been quiet for two seconds. What this process
-// writes itself is trusted at once.
+// while the file's state is the one it was read in (profile_store.cpp says
+// how a change is known exactly), so a change made by another program is
+// seen at the next call. A UTF-8 byte-order mark at the start of the file
+// is read past and written again.
 //
-// Writing. A write changes the parsed form and writes the whole file anew:
-// into an unnamed temporary file in the same directory (O_TMPFILE; a
-// named ".NAME.PID.N" file where the file system has none), fsync, then a
-// rename over the old file and an fsync of the directory. A writer killed
-// at any moment leaves the old file or the new one, never a mixture; only
-// a kill between naming the finished temporary file and the rename can
-// leave that temporary file beside it. A write that changes nothing (the
-// same value again, deleting what is not there) does not touch the file.
-#include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
+// Writing. A write changes the parsed form and writes the whole file anew
+// (profile_store.cpp): a reader sees the old file or the new one, never a
+// mixture. A file that cannot be read, or that its user may not write, is
+// never replaced: the write fails, and the platform says once on stderr
+// which file and why (the interface's result is all a program sees). A
+// write that changes nothing (the same value again, deleting what is not
+// there) does not touch the file.
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,12 +35,15 @@
 
 #include "kernel/internal.h"
 #include "kernel/kernel.h"
+#include "kernel/profile_store.h"
 
 namespace {
 
 using plat::kernel::LowerAscii;
+using plat::kernel::profile::FileKey;
+using plat::kernel::profile::Found;
 
-constexpr int64_t kQuietNs = 2'000'000'000;  // see "Reading" above
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -104,6 +93,7 @@ struct Section {
 
 struct Model {
     std::string bytes;                   // what was parsed (or written)
+    bool byteOrderMark = false;          // the file starts with one
     std::vector<std::string> preamble;   // lines before the first section
     std::vector<Section> sections;
     std::unordered_map<std::string, size_t> index;  // lower-cased name -> first section
@@ -123,7 +113,8 @@ void Parse(Model& m) {
     const std::string& b = m.bytes;
     m.preamble.clear();
     m.sections.clear();
-    size_t i = 0, n = b.size();
+    m.byteOrderMark = std::string_view(b).starts_with(kByteOrderMark);
+    size_t i = m.byteOrderMark ? kByteOrderMark.size() : 0, n = b.size();
     while (i < n) {
         size_t j = i;
         while (j < n && b[j] != '\r' && b[j] != '\n') ++j;
@@ -146,7 +137,7 @@ void Parse(Model& m) {
 }
 
 std::string Serialize(const Model& m) {
-    size_t total = 0;
+    size_t total = kByteOrderMark.size();
     for (auto& l : m.preamble) total += l.size() + 2;
     for (auto& s : m.sections) {
         total += s.header.size() + 2;
@@ -154,6 +145,7 @@ std::string Serialize(const Model& m) {
     }
     std::string out;
     out.reserve(total);
+    if (m.byteOrderMark) out += kByteOrderMark;
     auto put = [&out](const std::string& l) {
         out += l;
         out += "\r\n";
@@ -166,37 +158,12 @@ std::string Serialize(const Model& m) {
     return out;
 }
 
-struct FileKey {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    int64_t mtimeNs = 0;
-    bool operator==(const FileKey& o) const {
-        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
-    }
-};
-
-FileKey KeyOf(const struct stat& st) {
-    FileKey k;
-    k.exists = true;
-    k.dev = st.st_dev;
-    k.ino = st.st_ino;
-    k.size = st.st_size;
-    k.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    return k;
-}
-
-int64_t WallNs() {
-    timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
 struct Entry {
     FileKey key;
     bool trusted = false;
     std::unique_ptr<Model> model;
+    Found found = Found::Missing;
+    std::string why;  // why it could not be read
 };
 
 struct Cache {
@@ -212,116 +179,31 @@ Cache& TheCache() {
     return *c;
 }
 
-bool ReadAll(int fd, std::string* out) {
-    out->clear();
-    char buf[65536];
-    for (;;) {
-        ssize_t r = read(fd, buf, sizeof buf);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (r == 0) return true;
-        out->append(buf, static_cast<size_t>(r));
-    }
-}
-
 // The parsed form of the file at `path` as it is now. The cache lock is held.
-Model& Current(Cache& c, const std::string& path, bool* exists = nullptr) {
+Model& Current(Cache& c, const std::string& path) {
     Entry& e = c.files[path];
-    struct stat st;
-    FileKey now;
-    if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) now = KeyOf(st);
-    if (exists) *exists = now.exists;
+    FileKey now = path.empty() ? FileKey{} : plat::kernel::profile::KeyNow(path);
     if (e.model && e.trusted && e.key == now) return *e.model;
-    if (!now.exists) {
-        e.model = std::make_unique<Model>();
-        e.key = now;
-        e.trusted = true;
-        return *e.model;
-    }
     std::string bytes;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = fd >= 0 && fstat(fd, &st) == 0 && ReadAll(fd, &bytes);
-    if (fd >= 0) close(fd);
-    if (!ok) {
-        // Unreadable: every read gives its default; try again next time.
+    FileKey key;
+    bool trusted = false;
+    e.found = path.empty() ? Found::Missing : plat::kernel::profile::ReadFile(path, &bytes, &key, &trusted, &e.why);
+    if (e.found != Found::Read) {
+        // Missing: every read gives its default until the file appears.
+        // Unreadable: the same, and asked again at every call.
         e.model = std::make_unique<Model>();
         e.key = FileKey{};
-        e.trusted = false;
+        e.trusted = e.found == Found::Missing;
         return *e.model;
     }
-    FileKey read = KeyOf(st);
     if (!e.model || e.model->bytes != bytes) {
         e.model = std::make_unique<Model>();
         e.model->bytes = std::move(bytes);
         Parse(*e.model);
     }
-    e.key = read;
-    e.trusted = WallNs() - read.mtimeNs >= kQuietNs;
+    e.key = key;
+    e.trusted = trusted;
     return *e.model;
-}
-
-// Replaces the file at `path` by `data` atomically; *key is the new file's.
-bool WriteAtomically(const std::string& path, const std::string& data, FileKey* key) {
-    static std::atomic<unsigned> counter{0};
-    std::string target = path;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char buf[PATH_MAX];
-        if (realpath(path.c_str(), buf)) target = buf;
-    }
-    size_t slash = target.rfind('/');
-    std::string dir = slash == 0 ? "/" : target.substr(0, slash);
-    std::string base = target.substr(slash + 1);
-    bool hadMode = stat(target.c_str(), &st) == 0;
-    mode_t mode = hadMode ? (st.st_mode & 07777) : 0;
-
-    auto tempName = [&] {
-        return dir + "/." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++);
-    };
-    std::string temp;
-    bool unnamed = true;
-    int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        unnamed = false;
-        for (int tries = 0; tries < 100 && fd < 0; ++tries) {
-            temp = tempName();
-            fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST) return false;
-        }
-        if (fd < 0) return false;
-    }
-    auto fail = [&] {
-        close(fd);
-        if (!temp.empty()) unlink(temp.c_str());
-        return false;
-    };
-    if (hadMode && fchmod(fd, mode) != 0) return fail();
-    if (!plat::kernel::WriteAll(fd, data.data(), data.size()) || fsync(fd) != 0) return fail();
-    if (unnamed) {
-        std::string self = "/proc/self/fd/" + std::to_string(fd);
-        for (int tries = 0; tries < 100; ++tries) {
-            temp = tempName();
-            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
-            if (errno != EEXIST) {
-                temp.clear();
-                return fail();
-            }
-            temp.clear();
-        }
-        if (temp.empty()) return fail();
-    }
-    if (fstat(fd, &st) != 0) return fail();
-    if (rename(temp.c_str(), target.c_str()) != 0) return fail();
-    close(fd);
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    *key = KeyOf(st);
-    return true;
 }
 
 // The host path a program's file name stands for; the cache lock is held.
@@ -341,9 +223,8 @@ std::string PathFor(Cache& c, LPCSTR file) {
 // A bare name's remembered spelling is asked again when that file is gone.
 Model& Open(Cache& c, LPCSTR file, std::string* path) {
     *path = PathFor(c, file);
-    bool exists = false;
-    Model& m = Current(c, *path, &exists);
-    if (exists || path->empty() || !plat::kernel::IsBareName(file)) return m;
+    Model& m = Current(c, *path);
+    if (c.files[*path].found != Found::Missing || path->empty() || !plat::kernel::IsBareName(file)) return m;
     c.resolved.erase(plat::WindowsDirHost() + "/" + file);
     std::string again = PathFor(c, file);
     if (again == *path) return m;
@@ -360,10 +241,10 @@ int CopyList(const std::vector<std::string_view>& items, LPSTR buffer, int size)
         return 0;
     }
     size_t cap = static_cast<size_t>(size);
-    size_t pos = 0;
+    size_t pos = 0;  // at most cap - 1: a whole name leaves room for the final zero
     for (std::string_view item : items) {
         if (pos + item.size() + 2 > cap) {
-            size_t room = cap - 2 - pos;
+            size_t room = pos < cap - 2 ? cap - 2 - pos : 0;
             std::memcpy(buffer + pos, item.data(), room);
             buffer[cap - 2] = 0;
             buffer[cap - 1] = 0;
@@ -530,17 +411,25 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     std::string path;
     Model& m = Open(c, file, &path);
     if (path.empty()) return FALSE;
+    Entry& e = c.files[path];
+    if (e.found == Found::Unreadable) {
+        plat::kernel::profile::ReportWriteFailure(path, e.why);
+        return FALSE;
+    }
     if (!Apply(m, section, key, value)) return TRUE;
     std::string bytes = Serialize(m);
     FileKey written;
-    Entry& e = c.files[path];
-    if (!WriteAtomically(path, bytes, &written)) {
+    std::string why;
+    if (!plat::kernel::profile::ReplaceFile(path, bytes, &written, &why)) {
         c.files.erase(path);  // the parsed form no longer matches the file
+        plat::kernel::profile::ReportWriteFailure(path, why);
         return FALSE;
     }
+    // Kept as the file's state; trusted only once the next read has seen
+    // the same bytes (another writer could follow within the clock's tick).
     m.bytes = std::move(bytes);
     e.key = written;
-    e.trusted = true;
+    e.trusted = false;
     return TRUE;
 }
 

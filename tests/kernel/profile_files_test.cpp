@@ -43,6 +43,7 @@ TEST_F(KernelTest, HandWrittenFilesReadAsTheInterfaceReadsThem) {
         {"entries before any section", "k=1\r\n[S]\r\n", "S", "k", "DEF", 77},
         {"binary bytes around", std::string("[S]\r\n\x01\x02\xff=\xfe\r\n\x00\x00\r\nk=9\r\n", 21), "S", "k", "9", 9},
         {"a zero byte ends the value", std::string("[S]\r\nk=ab\0cd\r\n", 14), "S", "k", "ab", 0},
+        {"a byte-order mark", "\xEF\xBB\xBF[S]\r\nk=5\r\n", "S", "k", "5", 5},
         {"a 70000-byte line before", "[S]\r\nlong=" + longValue + "\r\nk=3\r\n", "S", "k", "3", 3},
     };
     for (const auto& c : cases) {
