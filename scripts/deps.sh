@@ -3,6 +3,8 @@
 TAMBORO_PACKAGES=(
   cmake ninja-build pkg-config g++
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libcdio-dev
+  libcdio-paranoia-dev libcue-dev libsndfile1-dev
+  libcdio-utils sox mpv
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   desktop-file-utils

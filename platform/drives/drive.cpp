@@ -61,7 +61,7 @@ std::unique_ptr<Drive> MakeFromConfig() {
         return d;
     }
     ConfigError("TAMBORO_CDROM: unknown drive '" + spec +
-                "' (demo, sim:FILE, image:FILE.cue, device or device:/dev/srN)");
+                "' (demo, sim:FILE, image:FILE, device or device:/dev/srN)");
 }
 
 }  // namespace

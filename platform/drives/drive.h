@@ -114,7 +114,7 @@ std::unique_ptr<Drive> MakeSimulatedDrive(const std::string& name, const SimDisc
 void LoadSimDisc(Drive* simulated, const SimDisc& disc);  // the `insert` of a simulated drive
 bool IsSimulated(const Drive* drive);
 std::unique_ptr<Drive> MakeDemoDrive();
-// Null with *error when the cue sheet cannot be read.
+// A disc image (image.h). Null with *error when it cannot be read.
 std::unique_ptr<Drive> MakeImageDrive(const std::string& cuePath, std::string* error);
 // `device` empty: the default drive. Null with *error when it cannot be opened.
 std::unique_ptr<Drive> MakeDeviceDrive(const std::string& device, std::string* error);

@@ -1,5 +1,14 @@
-// The disc image drive: a cue sheet and its raw 2352-byte audio sectors,
-// read with libcdio, played through the shared audio path.
+// The disc image drive and the image loader: what kind of file is named,
+// cue sheets (cue.cpp), cdrdao TOC files and Nero images (libcdio), all
+// played through the shared audio path.
+#include "drives/image.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -17,14 +26,13 @@ namespace {
 constexpr size_t kSectorBytes = 2352;   // 588 stereo 16-bit frames
 constexpr uint32_t kReadAhead = 32;     // sectors read at once
 
-class ImageReader {
+// An image libcdio opens as a drive (a TOC file, a Nero image).
+class CdioImage : public DiscImage {
 public:
-    ImageReader(CdIo_t* cdio, Toc toc) : cdio_(cdio), toc_(std::move(toc)) {}
-    ~ImageReader() { cdio_destroy(cdio_); }
+    CdioImage(CdIo_t* cdio, Toc toc) : cdio_(cdio) { toc_ = std::move(toc); }
+    ~CdioImage() override { cdio_destroy(cdio_); }
 
-    // Samples straight from the image; data tracks, the lead-in and what
-    // cannot be read give silence.
-    void Render(uint64_t first, int16_t* out, size_t frames) {
+    void Render(uint64_t first, int16_t* out, size_t frames) override {
         for (size_t i = 0; i < frames;) {
             const uint64_t sample = first + i;
             const uint32_t sector = static_cast<uint32_t>(sample / kSamplesPerFrame);
@@ -60,17 +68,71 @@ private:
     }
 
     CdIo_t* cdio_;
-    Toc toc_;
     std::vector<int16_t> cache_;
     uint32_t cacheFirst_ = 0, cacheCount_ = 0;
 };
 
+// libcdio finds the files a TOC file names from the working directory,
+// not from the TOC file's folder, and opens them on the first read: both
+// happen here, in the TOC file's folder, and the directory is restored.
+class InFolderOf {
+public:
+    explicit InFolderOf(const std::string& path) : saved_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        if (saved_ >= 0 && !folder.empty() && chdir(folder.c_str()) != 0) {
+            close(saved_);
+            saved_ = -1;
+        }
+    }
+    ~InFolderOf() {
+        if (saved_ < 0) return;
+        if (fchdir(saved_) != 0) std::perror("fchdir");
+        close(saved_);
+    }
+
+private:
+    int saved_;
+};
+
+std::unique_ptr<DiscImage> LoadCdioImage(const std::string& path, bool nero, std::string* error) {
+    InstallCdioLogHandler();
+    const std::string absolute = std::filesystem::absolute(path).string();
+    InFolderOf folder(absolute);
+    CdIo_t* cdio = nero ? cdio_open_nrg(absolute.c_str()) : cdio_open_cdrdao(absolute.c_str());
+    if (!cdio) {
+        *error = path + (nero ? ": cannot read the Nero image" : ": cannot read the TOC file (or a file it names)");
+        return nullptr;
+    }
+    Toc toc;
+    if (!ReadCdioToc(cdio, &toc)) {
+        cdio_destroy(cdio);
+        *error = path + (toc.starts.empty() ? ": the image lists no tracks" : ": the image's tracks cannot be measured");
+        return nullptr;
+    }
+    std::vector<int16_t> sector(kSectorBytes / 2);
+    for (int t = 1; t <= toc.Tracks(); ++t)
+        if (toc.audio[t - 1] &&
+            cdio_read_audio_sectors(cdio, sector.data(), static_cast<lsn_t>(toc.TrackStart(t)) - CDIO_PREGAP_SECTORS,
+                                    1) != DRIVER_OP_SUCCESS) {
+            cdio_destroy(cdio);
+            *error = path + ": track " + std::to_string(t) + " cannot be read";
+            return nullptr;
+        }
+    return std::make_unique<CdioImage>(cdio, std::move(toc));
+}
+
+std::string Extension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
 class ImageDrive : public AudioDrive {
 public:
-    ImageDrive(std::string name, const Toc& toc, std::shared_ptr<ImageReader> reader)
-        : AudioDrive([reader](uint64_t first, int16_t* out, size_t frames) { reader->Render(first, out, frames); }),
+    ImageDrive(std::string name, std::shared_ptr<DiscImage> image)
+        : AudioDrive([image](uint64_t first, int16_t* out, size_t frames) { image->Render(first, out, frames); }),
           name_(std::move(name)) {
-        Load(toc);
+        Load(image->DiscToc());
     }
     std::string Name() const override { return name_; }
 
@@ -80,27 +142,52 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Drive> MakeImageDrive(const std::string& cuePath, std::string* error) {
-    InstallCdioLogHandler();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(cuePath, ec)) {
-        *error = cuePath + ": no such cue sheet";
+std::unique_ptr<DiscImage> LoadDiscImage(const std::string& path, std::string* error) {
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0) {
+        *error = path + ": no such disc image";
         return nullptr;
     }
-    CdIo_t* cdio = cdio_open_cue(cuePath.c_str());
-    if (!cdio) {
-        *error = cuePath + ": cannot read the cue sheet";
+    const std::string ext = Extension(path);
+    if (S_ISDIR(st.st_mode)) {
+        *error = path + ": a folder is not a disc; name its cue sheet (image:FOLDER/NAME.cue)";
         return nullptr;
     }
-    Toc toc;
-    if (!ReadCdioToc(cdio, &toc)) {
-        cdio_destroy(cdio);
-        *error = cuePath + (toc.starts.empty() ? ": the cue sheet lists no tracks"
-                                               : ": the image's tracks cannot be measured");
+    if (!S_ISREG(st.st_mode)) {
+        *error = path + ": not a file";
         return nullptr;
     }
-    auto reader = std::make_shared<ImageReader>(cdio, toc);
-    return std::make_unique<ImageDrive>("image:" + cuePath, toc, reader);
+    static const char* const playlists[] = {".m3u", ".m3u8", ".pls", ".xspf", ".wpl", ".asx"};
+    static const char* const sounds[] = {".wav", ".flac", ".aiff", ".aif", ".mp3", ".ogg", ".opus"};
+    static const char* const data[] = {".bin", ".img", ".raw", ".iso"};
+    auto in = [&](const auto& list) { return std::find(std::begin(list), std::end(list), ext) != std::end(list); };
+    if (in(playlists)) {
+        *error = path + ": a playlist is not a disc; name a cue sheet, TOC file or Nero image";
+        return nullptr;
+    }
+    if (in(sounds)) {
+        *error = path + ": an audio file is not a disc; name the cue sheet that lists it";
+        return nullptr;
+    }
+    if (in(data)) {
+        *error = path + ": the data of a disc image; name its cue sheet or TOC file";
+        return nullptr;
+    }
+    if (ext == ".nrg") return LoadCdioImage(path, true, error);
+    if (ext == ".toc") {
+        if (static_cast<uint64_t>(st.st_size) > kMaxSheetBytes) {
+            *error = path + ": too large for a TOC file (more than " + std::to_string(kMaxSheetBytes >> 10) + " KB)";
+            return nullptr;
+        }
+        return LoadCdioImage(path, false, error);
+    }
+    return LoadCueSheet(path, error);
+}
+
+std::unique_ptr<Drive> MakeImageDrive(const std::string& path, std::string* error) {
+    std::shared_ptr<DiscImage> image = LoadDiscImage(path, error);
+    if (!image) return nullptr;
+    return std::make_unique<ImageDrive>("image:" + path, std::move(image));
 }
 
 }  // namespace plat::drives

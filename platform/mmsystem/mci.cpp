@@ -399,7 +399,17 @@ DWORD Play(UINT id, OpenDevice& dev, DWORD flags, DWORD_PTR p, Call& c) {
     }
     from = std::max(from, toc.starts[0]);
     if (to < from) return MCIERR_OUTOFRANGE;
-    if (drive->Fails(Fault::Play, toc.TrackAt(from))) return MCIERR_HARDWARE;
+    // A data track cannot be played, on any kind of drive: a play starting
+    // in one is refused as a real drive refuses it; a play running into one
+    // ends where it begins.
+    const int first = toc.TrackAt(from);
+    if (!toc.audio[first - 1] && from < toc.leadOut) return MCIERR_HARDWARE;
+    for (int t = first + 1; t <= toc.Tracks(); ++t)
+        if (!toc.audio[t - 1]) {
+            to = std::min(to, toc.TrackStart(t));
+            break;
+        }
+    if (drive->Fails(Fault::Play, first)) return MCIERR_HARDWARE;
     // A later play supersedes the one waiting for its notification.
     EndPending(MCI_NOTIFY_SUPERSEDED);
     if (!drive->Play(from, to)) return MCIERR_HARDWARE;

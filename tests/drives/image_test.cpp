@@ -1,0 +1,309 @@
+// Disc images as drives: each kind of image of one small disc gives the
+// table of contents libcdio's cd-info gives for it (or for the same disc
+// as a BIN/CUE), and plays the disc's very samples; sheets that cannot be
+// played say why, naming the file.
+#include <filesystem>
+#include <functional>
+
+#include "disc_fixture.h"
+#include "drives/image.h"
+#include "mm_fixture.h"
+
+namespace drives_test {
+namespace {
+
+using mm_test::MciTest;
+using testing_support::WriteFile;
+
+std::string Msf(int frames) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", frames / 4500, frames / 75 % 60, frames % 75);
+    return buf;
+}
+
+// Disc sectors [from, to) as bytes.
+std::string Sectors(int from, int to, bool bigEndian = false) {
+    return Bytes(Samples(uint64_t(from) * 588, uint64_t(to) * 588), bigEndian);
+}
+
+// Track 2's INDEX 00 lies 30 frames before its INDEX 01.
+constexpr int kGap = 30;
+const int kT2 = 150, kT3 = 385, kEnd = 497;  // sectors from the first track's start
+
+std::string OneFileSheet(const std::string& file, const std::string& type, const std::string& firstMode = "AUDIO") {
+    return "REM made by the drive tests\nFILE \"" + file + "\" " + type + "\n  TRACK 01 " + firstMode +
+           "\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 " + Msf(kT2 - kGap) + "\n    INDEX 01 " +
+           Msf(kT2) + "\n  TRACK 03 AUDIO\n    INDEX 01 " + Msf(kT3) + "\n";
+}
+
+struct Kind {
+    const char* name;
+    // Writes the image into the folder; its path.
+    std::function<std::string(const std::string& dir)> write;
+    // cd-info's option and the image it reads for the same disc.
+    std::string toolOption;
+    std::function<std::string(const std::string& dir)> reference;
+    bool dataFirst = false;  // track 1 is a data track
+};
+void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.name; }
+
+std::string WriteBinCue(const std::string& dir) {
+    WriteFile(dir + "/disc.bin", Sectors(0, kEnd));
+    WriteFile(dir + "/disc.cue", OneFileSheet("disc.bin", "BINARY"));
+    return dir + "/disc.cue";
+}
+
+// One WAVE file per track, each track's INDEX 00 in its own file.
+std::string WritePerTrack(const std::string& dir, const std::string& ext, const std::string& type) {
+    WriteFile(dir + "/01.wav", Wav(Sectors(0, kT2 - kGap)));
+    WriteFile(dir + "/02.wav", Wav(Sectors(kT2 - kGap, kT3)));
+    WriteFile(dir + "/03.wav", Wav(Sectors(kT3, kEnd)));
+    if (ext != "wav")
+        for (const char* n : {"01", "02", "03"}) {
+            const std::string from = dir + "/" + n + ".wav", to = dir + "/" + n + "." + ext;
+            EXPECT_EQ(std::system(("sox '" + from + "' '" + to + "'").c_str()), 0);
+            std::filesystem::remove(from);
+        }
+    WriteFile(dir + "/My Rip.cue",
+              "PERFORMER \"Nobody\"\nTITLE \"Test\"\n"
+              "FILE \"01." + ext + "\" " + type + "\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+              "FILE \"02." + ext + "\" " + type + "\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 " +
+              Msf(kGap) + "\nFILE \"03." + ext + "\" " + type + "\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n");
+    return dir + "/My Rip.cue";
+}
+
+const Kind kKinds[] = {
+    {"BinCue", WriteBinCue, "-c", [](const std::string& d) { return d + "/disc.cue"; }},
+    {"Motorola",
+     [](const std::string& dir) {
+         WriteFile(dir + "/disc.bin", Sectors(0, kEnd, true));
+         WriteFile(dir + "/disc.cue", OneFileSheet("disc.bin", "MOTOROLA"));
+         return dir + "/disc.cue";
+     },
+     "-c", [](const std::string& d) { return d + "/disc.cue"; }},
+    {"DataNamedUnlikeTheSheet",
+     [](const std::string& dir) {
+         std::filesystem::create_directory(dir + "/data");
+         WriteFile(dir + "/data/Track Data.BIN", Sectors(0, kEnd));
+         WriteFile(dir + "/album.cue", OneFileSheet("data\\track data.bin", "BINARY"));
+         WriteBinCue(dir);  // the reference
+         return dir + "/album.cue";
+     },
+     "-c", [](const std::string& d) { return d + "/disc.cue"; }},
+    {"OneWavePerTrack",
+     [](const std::string& dir) {
+         WriteBinCue(dir);
+         return WritePerTrack(dir, "wav", "WAVE");
+     },
+     "-c", [](const std::string& d) { return d + "/disc.cue"; }},
+    {"OneFlacPerTrack",
+     [](const std::string& dir) {
+         WriteBinCue(dir);
+         return WritePerTrack(dir, "flac", "FLAC");
+     },
+     "-c", [](const std::string& d) { return d + "/disc.cue"; }},
+    {"PregapInThePreviousFile",
+     [](const std::string& dir) {
+         WriteBinCue(dir);
+         WriteFile(dir + "/a.wav", Wav(Sectors(0, kT2)));
+         WriteFile(dir + "/b.wav", Wav(Sectors(kT2, kT3)));
+         WriteFile(dir + "/c.wav", Wav(Sectors(kT3, kEnd)));
+         WriteFile(dir + "/rip.cue", "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                     "  TRACK 02 AUDIO\n    INDEX 00 " + Msf(kT2 - kGap) +
+                                         "\nFILE \"b.wav\" WAVE\n    INDEX 01 00:00:00\n"
+                                         "FILE \"c.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n");
+         return dir + "/rip.cue";
+     },
+     "-c", [](const std::string& d) { return d + "/disc.cue"; }},
+    {"OneWaveForTheDisc",
+     [](const std::string& dir) {
+         WriteBinCue(dir);
+         WriteFile(dir + "/whole.wav", Wav(Sectors(0, kEnd)));
+         WriteFile(dir + "/whole.cue", OneFileSheet("whole.wav", "WAVE"));
+         return dir + "/whole.cue";
+     },
+     "-c", [](const std::string& d) { return d + "/disc.cue"; }},
+    {"MixedModeDataFirst",
+     [](const std::string& dir) {
+         WriteFile(dir + "/disc.bin", Sectors(0, kEnd));
+         WriteFile(dir + "/disc.cue", OneFileSheet("disc.bin", "BINARY", "MODE1/2352"));
+         return dir + "/disc.cue";
+     },
+     "-c", [](const std::string& d) { return d + "/disc.cue"; }, true},
+    {"CdrdaoToc",
+     [](const std::string& dir) {
+         WriteFile(dir + "/disc.bin", Sectors(0, kEnd));
+         WriteFile(dir + "/disc.toc", "CD_DA\n"
+                                      "TRACK AUDIO\nFILE \"disc.bin\" 0 " + Msf(kT2) +
+                                          "\nTRACK AUDIO\nFILE \"disc.bin\" " + Msf(kT2) + " " + Msf(kT3 - kT2) +
+                                          "\nTRACK AUDIO\nFILE \"disc.bin\" " + Msf(kT3) + " " +
+                                          Msf(kEnd - kT3) + "\n");
+         return dir + "/disc.toc";
+     },
+     "-t", [](const std::string& d) { return d + "/disc.toc"; }},
+};
+
+class ImageKind : public MciTest, public ::testing::WithParamInterface<Kind> {};
+
+// Plays sectors [from, to) (from the first track's start) and waits for the end.
+DWORD PlayWhole(MciTest& t, int from, int to) {
+    return t.Play(MCI_FROM | MCI_TO | MCI_WAIT, MCI_MAKE_MSF((from + kLeadIn) / 4500, (from + kLeadIn) / 75 % 60,
+                                                              (from + kLeadIn) % 75),
+                  MCI_MAKE_MSF((to + kLeadIn) / 4500, (to + kLeadIn) / 75 % 60, (to + kLeadIn) % 75));
+}
+
+TEST_P(ImageKind, AnswersAsCdInfoDoesAndPlaysTheImagesOwnSamples) {
+    const Kind& kind = GetParam();
+    const std::string image = kind.write(root.path());
+    const std::vector<ToolTrack> tool = CdInfo(kind.toolOption, kind.reference(root.path()));
+    ASSERT_EQ(tool.size(), 4u);
+    ASSERT_EQ(tool.back().number, 170);
+
+    const std::string wav = root.File("played.wav");
+    setenv("TAMBORO_AUDIO", wav.c_str(), 1);
+    UseDrive("image:" + image);
+    device = Open();
+    ASSERT_NE(device, 0u);
+    EXPECT_EQ(Status(MCI_STATUS_NUMBER_OF_TRACKS), 3);
+    // Absolute places (MSF) and lengths, frame for frame.
+    for (size_t i = 0; i + 1 < tool.size(); ++i) {
+        const int t = static_cast<int>(i) + 1;
+        const uint32_t start = tool[i].start, length = tool[i + 1].start - start;
+        SCOPED_TRACE("track " + std::to_string(t));
+        EXPECT_EQ(Status(MCI_STATUS_POSITION, t), MCI_MAKE_MSF(start / 4500, start / 75 % 60, start % 75));
+        EXPECT_EQ(Status(MCI_STATUS_LENGTH, t), MCI_MAKE_MSF(length / 4500, length / 75 % 60, length % 75));
+        EXPECT_EQ(Status(MCI_CDA_STATUS_TYPE_TRACK, t), tool[i].audio ? MCI_CDA_TRACK_AUDIO : MCI_CDA_TRACK_OTHER);
+    }
+    const uint32_t disc = tool.back().start - tool.front().start;
+    EXPECT_EQ(Status(MCI_STATUS_LENGTH), MCI_MAKE_MSF(disc / 4500, disc / 75 % 60, disc % 75));
+
+    // Every audio track played whole, at full level: the WAV is the disc's samples.
+    const int first = kind.dataFirst ? kT2 : 0;
+    if (kind.dataFirst) {
+        EXPECT_EQ(PlayWhole(*this, 0, kT2), static_cast<DWORD>(MCIERR_HARDWARE));
+        EXPECT_EQ(PlayWhole(*this, 10, 20), static_cast<DWORD>(MCIERR_HARDWARE));
+    }
+    ASSERT_EQ(PlayWhole(*this, first, kT3), 0u);
+    ASSERT_EQ(PlayWhole(*this, kT3, kEnd), 0u);
+    std::string played = testing_support::ReadFile(wav);
+    ASSERT_GT(played.size(), 44u);
+    const std::string expected = Sectors(first, kEnd);
+    ASSERT_EQ(played.size() - 44, expected.size());
+    EXPECT_TRUE(played.compare(44, std::string::npos, expected) == 0) << "the samples played differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, ImageKind, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A play from an audio track that runs into a data track ends where the
+// data track begins, and succeeds; as on every drive.
+TEST_F(MciTest, APlayIntoADataTrackEndsWhereTheDataBegins) {
+    WriteFile(root.File("disc.bin"), Sectors(0, kEnd));
+    std::string sheet = OneFileSheet("disc.bin", "BINARY");
+    sheet.replace(sheet.rfind("TRACK 03 AUDIO"), 14, "TRACK 03 MODE1/2352");
+    WriteFile(root.File("disc.cue"), sheet);
+    UseDrive("image:" + root.File("disc.cue"));
+    device = Open();
+    SetFormat(MCI_FORMAT_TMSF);
+    ASSERT_EQ(Play(MCI_FROM | MCI_NOTIFY, MCI_MAKE_TMSF(2, 0, 3, 0), 0), 0u);
+    AdvanceTo(1000);
+    ASSERT_EQ(mm_test::Received().size(), 1u);
+    EXPECT_EQ(mm_test::Received()[0].code, MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_EQ(Status(MCI_STATUS_POSITION), MCI_MAKE_TMSF(3, 0, 0, 0));
+    EXPECT_EQ(Play(MCI_FROM | MCI_NOTIFY, MCI_MAKE_TMSF(3, 0, 0, 0), 0), static_cast<DWORD>(MCIERR_HARDWARE));
+    EXPECT_EQ(mm_test::Received().size(), 1u);
+}
+
+// PREGAP and POSTGAP are silence the files do not hold: the disc made from
+// the sheet has them, so the table of contents counts them and they play
+// as silence.
+TEST_F(MciTest, PregapAndPostgapAreSilenceOnTheDisc) {
+    WriteFile(root.File("disc.bin"), Sectors(0, kEnd));
+    WriteFile(root.File("disc.cue"), "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                     "    POSTGAP 00:00:20\n  TRACK 02 AUDIO\n    PREGAP 00:01:00\n    INDEX 01 " +
+                                         Msf(kT2) + "\n  TRACK 03 AUDIO\n    INDEX 01 " + Msf(kT3) + "\n");
+    const std::string wav = root.File("played.wav");
+    setenv("TAMBORO_AUDIO", wav.c_str(), 1);
+    UseDrive("image:" + root.File("disc.cue"));
+    device = Open();
+    EXPECT_EQ(Status(MCI_STATUS_POSITION, 2), MCI_MAKE_MSF(0, 5, 20));  // 150 + 150 + 20 + 75
+    EXPECT_EQ(Status(MCI_STATUS_LENGTH, 1), MCI_MAKE_MSF(0, 3, 20));
+    EXPECT_EQ(Status(MCI_STATUS_LENGTH), MCI_MAKE_MSF(0, 7, 67));  // 497 + 95 frames
+    ASSERT_EQ(PlayWhole(*this, kT2 - 10, kT2 + 95 + 10), 0u);
+    std::string played = testing_support::ReadFile(wav).substr(44);
+    const std::string expected = Sectors(kT2 - 10, kT2) + std::string(95 * 2352, '\0') + Sectors(kT2, kT2 + 10);
+    EXPECT_TRUE(played == expected);
+}
+
+// Sheets that make no disc: the message names the file at fault.
+TEST(ImageLoader, WhatIsNotADiscSaysWhy) {
+    testing_support::TempRoot root;
+    const std::string d = root.path();
+    WriteFile(d + "/disc.bin", Sectors(0, kEnd));
+    WriteFile(d + "/48k.wav", Wav(Sectors(0, 20), 48000));
+    WriteFile(d + "/mono.wav", Wav(Sectors(0, 20), 44100, 1));
+    WriteFile(d + "/24.wav", Wav(Sectors(0, 20), 44100, 2, 24));
+    std::filesystem::create_directory(d + "/folder");
+    struct Case {
+        const char* file;
+        std::string text;  // empty: the file is written elsewhere
+        std::string message;
+    } cases[] = {
+        {"missing.cue", "FILE \"gone.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n",
+         "the data file " + d + "/gone.bin is missing"},
+        {"48k.cue", "FILE \"48k.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n",
+         d + "/48k.wav: 48000 Hz, 16-bit, stereo; a disc holds CD audio only (44100 Hz, 16-bit, stereo)"},
+        {"mono.cue", "FILE \"mono.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n", d + "/mono.wav: 44100 Hz, 16-bit, mono"},
+        {"24.cue", "FILE \"24.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n", d + "/24.wav: 44100 Hz, 24-bit, stereo"},
+        {"backwards.cue",
+         "FILE \"disc.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:03:00\n TRACK 02 AUDIO\n  INDEX 01 00:01:00\n",
+         "backwards.cue: track 2 starts before track 1"},
+        {"same.cue", "FILE \"disc.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:01:00\n TRACK 02 AUDIO\n  INDEX 01 00:01:00\n",
+         "same.cue: track 2 starts where track 1 starts"},
+        {"past.cue", "FILE \"disc.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 10:00:00\n",
+         "past.cue: track 2 starts past the end of disc.bin"},
+        {"mp3.cue", "FILE \"disc.bin\" MP3\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n", "is of type MP3, which is not read"},
+        {"garbage.cue", "this is not a cue sheet\n", "garbage.cue: cannot read the cue sheet"},
+        {"empty.cue", "REM nothing\n", "empty.cue: cannot read the cue sheet"},
+        {"nul.cue", std::string("FILE \"disc.bin\" BINARY\n\0\n", 25), "nul.cue: not a cue sheet"},
+        {"huge.cue", "REM " + std::string(plat::drives::kMaxSheetBytes, 'x') + "\n", "huge.cue: too large for a cue sheet"},
+        {"list.m3u", "01.wav\n02.wav\n", "list.m3u: a playlist is not a disc"},
+        {"song.wav", "", "song.wav: an audio file is not a disc"},
+        {"folder", "", "folder: a folder is not a disc"},
+        {"none.cue", "", "none.cue: no such disc image"},
+        {"disc.bin", "", "disc.bin: the data of a disc image"},
+    };
+    WriteFile(d + "/song.wav", Wav(Sectors(0, 10)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.text.empty()) WriteFile(d + "/" + c.file, c.text);
+        std::string error;
+        EXPECT_EQ(plat::drives::LoadDiscImage(d + "/" + c.file, &error), nullptr);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// A sheet with a UTF-8 byte-order mark and Windows line ends still reads.
+TEST(ImageLoader, AByteOrderMarkAndCrLfLineEnds) {
+    testing_support::TempRoot root;
+    WriteFile(root.File("disc.bin"), Sectors(0, kEnd));
+    std::string sheet = "\xEF\xBB\xBF" + OneFileSheet("disc.bin", "BINARY");
+    for (size_t at = 0; (at = sheet.find('\n', at)) != std::string::npos; at += 2) sheet.insert(at, "\r");
+    WriteFile(root.File("disc.cue"), sheet);
+    std::string error;
+    auto image = plat::drives::LoadDiscImage(root.File("disc.cue"), &error);
+    ASSERT_NE(image, nullptr) << error;
+    EXPECT_EQ(image->DiscToc().Tracks(), 3);
+    EXPECT_EQ(image->DiscToc().leadOut, uint32_t(kLeadIn + kEnd));
+}
+
+// The message reaches the user: TAMBORO_CDROM with an unusable image stops
+// the program naming the missing data file.
+TEST_F(MciTest, AMissingDataFileStopsTheProgramNamingIt) {
+    WriteFile(root.File("rip.cue"), "FILE \"Track 01.wav\" WAVE\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n");
+    UseDrive("image:" + root.File("rip.cue"));
+    EXPECT_EXIT(Open(), ::testing::ExitedWithCode(2), "the data file .*Track 01.wav is missing");
+}
+
+}  // namespace
+}  // namespace drives_test
