@@ -6,6 +6,7 @@
 #include "shell/face_control_table.h"
 #include "shell/face_painting.h"
 #include "shell/main_window.h"
+#include "shell/menus.h"
 #include "shell/player_messages.h"
 
 int16_t focusedControl;
@@ -184,9 +185,16 @@ LRESULT HandleKeyDown(HWND window, UINT message, WPARAM key, LPARAM lParam) {
 }
 
 LRESULT HandleKeyUp(HWND window, UINT message, WPARAM key, LPARAM lParam) {
-    if (letterKeyDown) {
+    // Each letter that is down has its own release, however many are held
+    // together and wherever their key-downs went (a scroll bar sees the
+    // key-down while it has the keyboard focus, and the release of another
+    // letter may have taken the focus away from it since).
+    if (IsLetterDown(key)) {
+        SendMessage(window, MSG_KEYCOMMAND, key, 1);
         letterKeyDown = 0;
-        if (SendMessage(window, MSG_KEYCOMMAND, key, 1)) return 0;
+        for (WPARAM k = 'A'; k <= 'Z'; ++k)
+            if (IsLetterDown(k)) letterKeyDown = 1;
+        return 0;
     }
     return DefWindowProc(window, message, key, lParam);
 }

@@ -187,32 +187,78 @@ bool HandleMenuSelect(HWND window, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
+// The command letters whose key is down, and the button each one's key-down
+// pressed (NONE when it pressed none).
+//
+// Two letters held together are two presses of their own: each letter's
+// release sends its command, so both commands are sent, in the order the
+// keys come up (press P, press S, release P, release S plays and then
+// stops). Each release lets go of exactly the button its key-down pressed,
+// even when a layout switch came in between, and the ring ends on the
+// button of the last command sent, as after two clicks.
+namespace {
+
+struct HeldLetter {
+    bool down = false;
+    int button = NONE;
+};
+
+HeldLetter heldLetters[26];
+
+HeldLetter* HeldOf(WPARAM key) {
+    return key >= 'A' && key <= 'Z' ? &heldLetters[key - 'A'] : nullptr;
+}
+
+// Lets go of the button a letter pressed: raised again, and drawn so where
+// the present layout shows it.
+void LetGo(int b) {
+    FaceControl& r = faceControls[b];
+    r.kind = FACE_BUTTON;
+    r.pressed = 0;
+    const bool shown = discState.miniLayout ? b >= MINI_FIRST : b < FULL_COUNT;
+    if (shown) DrawFaceControl(HDC(), mainWindow, &r, b);
+}
+
+}  // namespace
+
+bool IsLetterDown(WPARAM key) {
+    const HeldLetter* held = HeldOf(key);
+    return held && held->down;
+}
+
 LRESULT HandleKeyCommand(HWND window, WPARAM key, LPARAM phase) {
     const Route* route = Find(letterRoutes, key);
     if (!route || (key == 'V' && discState.excludeVolumeControl)) return 0;
     const int b = ButtonOf(*route);
+    HeldLetter& held = *HeldOf(key);
 
     if (phase == 0) {
-        // Key repeat finds the button already held and changes nothing.
-        if (b != NONE && faceControls[b].kind == FACE_BUTTON) HoldDown(b);
-        return 1;
-    }
-    if (b == NONE) {
-        SendMessage(window, route->message, 0, 0);
-        return 1;
-    }
-    FaceControl& r = faceControls[b];
-    if (r.kind == FACE_PANEL) {
-        r.kind = FACE_BUTTON;
-        r.pressed = 0;
-        if (!SendFromControl(b)) {
-            RestoreFocus();
-            if (b == 16 || b == 17) ShowStatus(window, HDC(), 11);
+        // Key repeat finds the letter already down and changes nothing.
+        if (held.down) return 1;
+        held.down = true;
+        held.button = NONE;
+        if (b != NONE && faceControls[b].kind == FACE_BUTTON) {
+            HoldDown(b);
+            held.button = b;
         }
-    } else {
+        return 1;
+    }
+    if (!held.down && b != NONE) {
         // The key-down was not seen: the button is held until the letter's
         // next release.
         HoldDown(b);
+        held.down = true;
+        held.button = b;
+        return 1;
+    }
+    held.down = false;
+    if (held.button != NONE) LetGo(held.button);
+    held.button = NONE;
+    if (b == NONE) {
+        SendMessage(window, route->message, 0, 0);
+    } else if (!SendFromControl(b)) {
+        RestoreFocus();
+        if (b == 16 || b == 17) ShowStatus(window, HDC(), 11);
     }
     return 1;
 }

@@ -205,6 +205,81 @@ TEST_P(LetterTest, HoldsItsButtonDownAndSendsOnRelease) {
 INSTANTIATE_TEST_SUITE_P(Face, LetterTest, ::testing::ValuesIn(kLetters),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Letters held together ------------------------------------------------
+
+struct ChordCase {
+    const char* name;
+    bool playFirst;
+    const char* keys;                   // keydown and keyup lines
+    std::vector<std::string> requests;  // PLAY, PAUSE and STOP requests made, in order
+    int16_t playingAfter;
+    int ring;                           // focusedControl afterwards
+};
+
+std::ostream& operator<<(std::ostream& o, const ChordCase& c) { return o << c.name; }
+
+const std::vector<ChordCase> kChords = {
+    // Each letter's release sends its command, in the order the keys come up.
+    {"PlayThenStopReleasedInOrder", false, "keydown P\nkeydown S\nkeyup P\nkeyup S\n",
+     {"PLAY", "STOP"}, 0, 13},
+    {"StopFirstIsRefusedThenPlay", false, "keydown P\nkeydown S\nkeyup S\nkeyup P\n", {"PLAY"},
+     1, 11},
+    {"PauseThenPlayResumes", true, "keydown U\nkeydown P\nkeyup U\nkeyup P\n",
+     {"PAUSE", "PLAY"}, 1, 11},
+    {"FastForwardWhilePauseIsRefused", true, "keydown F\nkeydown U\nkeyup F\nkeyup U\n",
+     {"PAUSE"}, 1, 14},
+    // Stop refused, then Play, then Scan skips on to the next entry.
+    {"ThreeLetters", false, "keydown P\nkeydown C\nkeydown S\nkeyup S\nkeyup P\nkeyup C\n",
+     {"PLAY", "PLAY"}, 1, 24},
+    // The layout changes under a held letter: the full layout's Play is let
+    // go of, and the release plays from the mini layout's.
+    {"HeldAcrossTheLayoutSwitch", false, "keydown P\nkeydown M\nkeyup M\nkeyup P\n", {"PLAY"},
+     1, 28},
+    {"HeldAcrossTheLayoutSwitchAndBack", false,
+     "keydown P\nkey M\nkeydown S\nkey M\nkeyup P\nkeyup S\n", {"PLAY", "STOP"}, 0, 13},
+};
+
+class ChordTest : public FaceTest, public ::testing::WithParamInterface<ChordCase> {};
+
+TEST_P(ChordTest, EveryLetterReleasesItsButtonAndSendsItsCommand) {
+    const ChordCase& c = GetParam();
+    Start(Tracks(12));
+    if (c.playFirst) {
+        Key("P");
+        Do("wait 1000\n");
+    }
+    const size_t log = LogSize();
+    Do(c.keys);
+    std::vector<std::string> requests;
+    for (const std::string& l : LogLines({"PLAY", "PAUSE", "STOP"}, log))
+        requests.push_back(l.substr(0, l.find(' ')));
+    EXPECT_EQ(requests, c.requests);
+    EXPECT_EQ(S().isPlaying, c.playingAfter);
+    EXPECT_EQ(focusedControl, c.ring);
+    EXPECT_EQ(letterKeyDown, 0);
+    // No button is left held, in either layout.
+    for (int i = 0; i < CONTROL_COUNT; ++i) {
+        EXPECT_EQ(faceControls[i].pressed, 0) << "record " << i;
+        if (faceControls[i].hitTestable) {
+            EXPECT_EQ(faceControls[i].kind, FACE_BUTTON) << "record " << i;
+        }
+    }
+    if (S().miniLayout) Key("M");
+    // Every button of the full layout is drawn raised; the ring's has its mark.
+    for (int b : {11, 12, 13, 14, 24}) EXPECT_EQ(PressPixel(b), SHADOW) << "button " << b;
+    const int ring = focusedControl;
+    if (ring >= 11) {
+        EXPECT_EQ(FocusPixel(ring), BLACK);
+    }
+    // Tab goes round without skipping anything.
+    Key("shift+TAB");
+    Key("TAB");
+    EXPECT_EQ(focusedControl, ring);
+}
+
+INSTANTIATE_TEST_SUITE_P(Face, ChordTest, ::testing::ValuesIn(kChords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(InputTest, NextRefusedAtTheEndOfTheOrderShowsStopped) {
     Start(Tracks(2));
     Key("P");
