@@ -39,13 +39,16 @@ public:
         return Read(testing_support::ReadFile(dump_));
     }
 
-    // The script line that clicks control `id`.
-    std::string ClickLine(int id) {
+    // The script line that clicks control `id`: its centre, or 3 pixels
+    // inside its top or bottom edge ("@ID:top", "@ID:bottom").
+    std::string ClickLine(int id, const std::string& where = "") {
         if (positions_.empty()) Learn();
         auto it = positions_.find(id);
         EXPECT_NE(it, positions_.end()) << "no control " << id;
         if (it == positions_.end()) return "";
-        return "click " + std::to_string(it->second.x) + " " + std::to_string(it->second.y);
+        const RECT& r = it->second;
+        const int y = where == "top" ? r.top + 3 : where == "bottom" ? r.bottom - 4 : (r.top + r.bottom) / 2;
+        return "click " + std::to_string((r.left + r.right) / 2) + " " + std::to_string(y);
     }
 
     Controls Read(const std::string& dump) const {
@@ -63,19 +66,26 @@ private:
         run_(open_ + "\ndump " + dump_ + "\n" + close_ + "\n");
         for (const auto& [id, w] : Read(testing_support::ReadFile(dump_))) {
             const json_lite::Value& r = w["rect"];
-            positions_[id] = POINT{(r[0].Int() + r[2].Int()) / 2, (r[1].Int() + r[3].Int()) / 2};
+            positions_[id] = RECT{r[0].Int(), r[1].Int(), r[2].Int(), r[3].Int()};
         }
     }
     std::string Expand(const std::string& lines) {
         std::string out;
-        for (const std::string& line : player_test::Lines(lines))
-            out += (line.size() > 1 && line[0] == '@' ? ClickLine(std::stoi(line.substr(1))) : line) + "\n";
+        for (const std::string& line : player_test::Lines(lines)) {
+            if (line.size() > 1 && line[0] == '@') {
+                const size_t colon = line.find(':');
+                out += ClickLine(std::stoi(line.substr(1)), colon == std::string::npos ? "" : line.substr(colon + 1));
+            } else {
+                out += line;
+            }
+            out += "\n";
+        }
         return out;
     }
 
     std::function<void(const std::string&)> run_;
     std::string dump_, caption_, open_, close_;
-    std::map<int, POINT> positions_;
+    std::map<int, RECT> positions_;
 };
 
 inline bool Checked(const DialogDriver::Controls& c, int id) {

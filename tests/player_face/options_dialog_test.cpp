@@ -1,0 +1,224 @@
+// The Options dialog through the O key: its tree by control id, the four
+// results and what each makes the player redo (a reload, the volume bars
+// hidden or shown), the values stored and in force, the scan-time box and
+// its bar, Escape storing like OK, the sticky change mark, a hand-edited
+// scan time, and OK after the disc poll changed the disc.
+#include "dialog_driver.h"
+
+#include "library/options_dialog.h"
+
+using namespace face_test;
+
+namespace {
+
+class OptionsDialogTest : public FaceTest {
+protected:
+    DialogDriver dialog{[this](const std::string& lines) { Do(lines); }, root.File("options.json"),
+                        "Options", "key O", "key ESCAPE"};
+
+    int Setting(const char* section, const char* key, int missing = 99) const {
+        return (int)GetPrivateProfileInt(section, key, missing, "tamboro.ini");
+    }
+    static std::string Press(int id) { return "@" + std::to_string(id) + "\n"; }
+    static std::string Ok() { return Press(IDC_OPT_OK); }
+    static std::string Cancel() { return Press(IDC_OPT_CANCEL); }
+    size_t Loads() const { return LogLines({"STATUS NUMBER_OF_TRACKS"}).size(); }
+    std::string ScanBox(const DialogDriver::Controls& c) const { return c.at(IDC_OPT_SCANTIME)["text"].s; }
+};
+
+TEST_F(OptionsDialogTest, TheTreeHoldsEveryControlAndShowsTheOptions) {
+    Start(Tracks(3));
+    // A disc set to play its program, but without one.
+    Configure(Tracks(3), "startup=1\r\nrepeat=1\r\nstopplay=1\r\n", "notracks=1\r\nexclude=2\r\n");
+    const auto c = dialog.Visit("shot " + testing_support::ScreenshotPath("options_dialog.png"));
+    const std::pair<int, const char*> texts[] = {
+        {1086, "Startup"}, {1141, ""}, {1078, "Repeat"}, {1098, "Scanning Time"}, {317, ""},
+        {1140, ""}, {1084, "&OK"}, {1085, "&Cancel"}, {1073, "Play CD Normal"},
+        {1074, "Play CD Program"}, {1102, "Start  Play at Startup"}, {1119, "Save Screen Position"},
+        {1093, "Stop Play On Exit"}, {1134, "Exclude Volume Control"}, {1135, "Exclude Track Preview"},
+        {1136, "Exclude Mini Tips"}, {1076, "Stop At End"}, {1077, "Restart At End"}, {313, "3"},
+        {311, ""}};
+    for (const auto& [id, text] : texts) {
+        ASSERT_EQ(c.count(id), 1u) << id;
+        EXPECT_EQ(c.at(id)["text"].s, text) << id;
+    }
+    EXPECT_EQ(c.count(-1) + c.count(65535), 1u);  // the two unnamed frames share the id
+    EXPECT_TRUE(Checked(c, IDC_OPT_PLAYPROGRAM));
+    EXPECT_FALSE(Enabled(c, IDC_OPT_PLAYPROGRAM));
+    EXPECT_FALSE(Checked(c, IDC_OPT_PLAYNORMAL));
+    EXPECT_TRUE(Checked(c, IDC_OPT_RESTARTATEND));
+    EXPECT_TRUE(Checked(c, IDC_OPT_STOPONEXIT));
+    EXPECT_TRUE(Checked(c, IDC_OPT_EXCLUDEPREVIEW));
+    EXPECT_FALSE(Checked(c, IDC_OPT_EXCLUDEVOLUME));  // only a field of exactly 1 is checked
+    EXPECT_FALSE(Checked(c, IDC_OPT_STARTPLAY));
+    EXPECT_FALSE(Enabled(c, IDC_OPT_SCANFRAME));
+    EXPECT_TRUE(c.at(IDC_OPT_OK)["focus"].b);
+    EXPECT_EQ(c.at(IDC_OPT_SCANBAR)["range"][0].Int(), 1);
+    EXPECT_EQ(c.at(IDC_OPT_SCANBAR)["range"][1].Int(), 30);
+    EXPECT_EQ(c.at(IDC_OPT_SCANBAR)["pos"].Int(), 3);
+}
+
+TEST_F(OptionsDialogTest, EachRadioButtonUnchecksOnlyItsPartner) {
+    Start(Tracks(3));
+    Configure(Tracks(3), "program=0201\r\n");
+    auto c = dialog.Visit(Press(IDC_OPT_RESTARTATEND) + Press(IDC_OPT_PLAYPROGRAM), Cancel());
+    EXPECT_TRUE(Checked(c, IDC_OPT_RESTARTATEND));
+    EXPECT_FALSE(Checked(c, IDC_OPT_STOPATEND));
+    EXPECT_TRUE(Checked(c, IDC_OPT_PLAYPROGRAM));
+    EXPECT_FALSE(Checked(c, IDC_OPT_PLAYNORMAL));
+    // Cancel: nothing stored, nothing changed.
+    EXPECT_EQ(Ini().find("repeat"), std::string::npos);
+    EXPECT_EQ(S().repeatAtEnd, 0);
+}
+
+// What each kind of change makes the player redo.
+struct ResultCase {
+    const char* name;
+    std::vector<int> clicks;
+    bool reload;      // result 1 or 3
+    bool barsHidden;  // result 2 or 3 (from shown)
+};
+
+const ResultCase resultCases[] = {
+    {"PlayModeReloads", {IDC_OPT_PLAYPROGRAM}, true, false},
+    {"ExclusionHidesTheBars", {IDC_OPT_EXCLUDEVOLUME}, false, true},
+    {"BothDoBoth", {IDC_OPT_PLAYPROGRAM, IDC_OPT_EXCLUDEVOLUME}, true, true},
+    {"OtherOptionsAreStoredOnly", {IDC_OPT_STOPONEXIT, IDC_OPT_RESTARTATEND, IDC_OPT_EXCLUDEMINITIPS}, false, false},
+    {"TheCheckedNormalAgainCountsAsAChange", {IDC_OPT_PLAYNORMAL}, false, false},
+};
+
+class OptionsResultTest : public OptionsDialogTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(OptionsResultTest, OkStoresTheOptionsAndRedoesWhatTheyNeed) {
+    const ResultCase& c = GetParam();
+    Start(Tracks(3));
+    Configure(Tracks(3), "program=0302\r\n");
+    Send(CMD_PLAY);
+    Wait(2000);
+    const size_t loads = Loads();
+    const size_t plays = Plays().size();
+    std::string clicks;
+    for (int id : c.clicks) clicks += Press(id);
+    dialog.Visit(clicks, Ok());
+
+    // Every key is written, from the copy.
+    const char* D = S().discId;
+    const bool program = c.reload;
+    EXPECT_EQ(Setting(D, "startup"), program ? 1 : 0);
+    EXPECT_EQ(Setting(D, "scantime"), 3);
+    EXPECT_EQ(Setting(D, "control"), 0);
+    EXPECT_EQ(Setting("OPTIONS", "exclude"), c.barsHidden ? 1 : 0);
+    EXPECT_EQ(Setting("OPTIONS", "usescreen"), 0);
+    EXPECT_EQ(S().playProgram, program ? 1 : 0);
+    EXPECT_EQ(S().excludeVolumeControl, c.barsHidden ? 1 : 0);
+    EXPECT_EQ(Loads() > loads, c.reload);
+    EXPECT_EQ(IsWindowVisible(FaceChildWindow(FACE_VOLLEFTBAR)), !c.barsHidden);
+    EXPECT_EQ(IsWindowVisible(FaceChildWindow(FACE_VOLRIGHTBAR)), !c.barsHidden);
+    if (c.reload) {
+        // Playing before, so playing again: the program's first track.
+        ASSERT_GT(Plays().size(), plays);
+        EXPECT_EQ(Plays().back().find("PLAY FROM=03:00:00:00"), 0u) << Plays().back();
+        EXPECT_EQ(S().isPlaying, 1);
+    } else {
+        EXPECT_EQ(Plays().size(), plays);
+    }
+    // The readouts are gone with the bars (the banner stands there), or kept.
+    const uint32_t readout = Pixel(faceControls[6].left + 10, faceControls[6].top + 7);
+    EXPECT_EQ(readout == GREEN, !c.barsHidden);
+    if (c.name == std::string("OtherOptionsAreStoredOnly")) {
+        EXPECT_EQ(S().stopOnExit, 1);
+        EXPECT_EQ(S().repeatAtEnd, 1);
+        EXPECT_EQ(S().excludeMiniTips, 1);
+        EXPECT_EQ(Setting(D, "stopplay"), 1);
+        EXPECT_EQ(Setting(D, "repeat"), 1);
+        EXPECT_EQ(Setting("OPTIONS", "nomini"), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, OptionsResultTest, ::testing::ValuesIn(resultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OptionsDialogTest, TheExclusionUndoneShowsTheBarsAndReadoutsAgain) {
+    Start(Tracks(3));
+    dialog.Visit(Press(IDC_OPT_EXCLUDEVOLUME), Ok());
+    ASSERT_FALSE(IsWindowVisible(FaceChildWindow(FACE_VOLLEFTBAR)));
+    dialog.Visit(Press(IDC_OPT_EXCLUDEVOLUME), Ok());
+    EXPECT_TRUE(IsWindowVisible(FaceChildWindow(FACE_VOLLEFTBAR)));
+    EXPECT_EQ(Pixel(faceControls[6].left + 10, faceControls[6].top + 7), GREEN);
+    EXPECT_EQ(Setting("OPTIONS", "exclude"), 0);
+}
+
+TEST_F(OptionsDialogTest, TheScanTimeStepsWithinItsRangeAndTheBoxUndoesWhatIsOutside) {
+    Start(Tracks(3));
+    const std::string up = "@" + std::to_string(IDC_OPT_SCANBAR) + ":top\n";
+    const std::string down = "@" + std::to_string(IDC_OPT_SCANBAR) + ":bottom\n";
+    std::string ups;
+    for (int i = 0; i < 30; ++i) ups += up;
+    auto c = dialog.Visit(ups, Cancel());
+    EXPECT_EQ(ScanBox(c), "30");
+    EXPECT_EQ(c.at(IDC_OPT_SCANBAR)["pos"].Int(), 30);
+    std::string downs;
+    for (int i = 0; i < 5; ++i) downs += down;
+    c = dialog.Visit(downs, Cancel());
+    EXPECT_EQ(ScanBox(c), "1");  // from 3, stopped at 1
+    // Typing: 31, 43 and a letter put the previous value back; 30 and 13
+    // stay.
+    const std::string box = Press(IDC_OPT_SCANTIME);
+    c = dialog.Visit(box + "key END\ntype 1\n", Cancel());
+    EXPECT_EQ(ScanBox(c), "3");
+    c = dialog.Visit(box + "key END\ntype 0\n", Cancel());
+    EXPECT_EQ(ScanBox(c), "30");
+    c = dialog.Visit(box + "key HOME\ntype 4\n", Cancel());
+    EXPECT_EQ(ScanBox(c), "3");
+    c = dialog.Visit(box + "key END\ntype x\n", Cancel());
+    EXPECT_EQ(ScanBox(c), "3");
+    EXPECT_EQ(Ini().find("scantime"), std::string::npos);
+    c = dialog.Visit(box + "key HOME\ntype 1\n", Ok());
+    EXPECT_EQ(ScanBox(c), "13");
+    EXPECT_EQ(c.at(IDC_OPT_SCANBAR)["pos"].Int(), 13);
+    EXPECT_EQ(Setting(S().discId, "scantime"), 13);
+    EXPECT_EQ(S().scanTime, 13);
+}
+
+TEST_F(OptionsDialogTest, AHandEditedScanTimeIsBroughtIntoRangeAtTheOpening) {
+    Start(Tracks(3));
+    for (const auto& [stored, shown] : {std::pair{"45", "30"}, std::pair{"0", "1"}, std::pair{"-7", "1"}}) {
+        Configure(Tracks(3), std::string("scantime=") + stored + "\r\n");
+        auto c = dialog.Visit("", Cancel());
+        EXPECT_EQ(ScanBox(c), shown) << stored;
+        EXPECT_EQ(c.at(IDC_OPT_SCANBAR)["pos"].Int(), std::stoi(shown)) << stored;
+    }
+}
+
+TEST_F(OptionsDialogTest, EscapeStoresLikeOk) {
+    Start(Tracks(3));
+    dialog.Visit(Press(IDC_OPT_SAVEPOSITION), "key ESCAPE");
+    EXPECT_EQ(Setting("OPTIONS", "usescreen"), 1);
+    EXPECT_EQ(S().saveWindowPosition, 1);
+}
+
+TEST_F(OptionsDialogTest, AfterOneChangeEveryOkWritesTheKeysOfTheDiscLoadedThen) {
+    Start(Tracks(3));
+    dialog.Visit(Press(IDC_OPT_STOPONEXIT), Ok());
+    Reinsert(Tracks(5));
+    const std::string other = S().discId;
+    ASSERT_EQ(Ini().find("[" + other + "]"), std::string::npos);
+    dialog.Visit("", Ok());
+    for (const char* key : {"startup", "repeat", "stopplay", "control", "scantime"})
+        EXPECT_NE(Setting(other.c_str(), key), 99) << key;
+}
+
+TEST_F(OptionsDialogTest, OkAfterTheDiscWasChangedStoresNothing) {
+    Start(Tracks(3));
+    testing_support::WriteFile(DiscPath("five.txt"), Tracks(5));
+    dialog.Visit(Press(IDC_OPT_RESTARTATEND) + Press(IDC_OPT_EXCLUDEVOLUME) + "eject\nwait 3000\ninsert " +
+                     DiscPath("five.txt") + "\nwait 3000",
+                 Ok());
+    ASSERT_EQ(S().trackCount, 5);
+    EXPECT_EQ(Ini().find("repeat"), std::string::npos) << Ini();
+    EXPECT_EQ(S().repeatAtEnd, 0);
+    EXPECT_EQ(S().excludeVolumeControl, 0);
+    EXPECT_TRUE(IsWindowVisible(FaceChildWindow(FACE_VOLLEFTBAR)));
+}
+
+}  // namespace
