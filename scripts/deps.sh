@@ -6,7 +6,7 @@ TAMBORO_PACKAGES=(
   libcdio-paranoia-dev libcue-dev libsndfile1-dev
   libcdio-utils sox mpv
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils x11-apps imagemagick
   desktop-file-utils
 )
 

@@ -115,7 +115,7 @@ void Init() {
     }
     if (hostName == "sdl") {
         std::string error;
-        if (!sdl::Start(s.width, s.height, &error))
+        if (!sdl::Start(&s.width, &s.height, &error))
             Fail("cannot open the SDL window: " + error +
                      " (without a display, set TAMBORO_HOST=headless)",
                  1);

@@ -33,8 +33,11 @@ void Wake();
 
 // ---- sdl.cpp --------------------------------------------------------------
 namespace sdl {
-// Opens the window; false with a message when there is no display.
-bool Start(int width, int height, std::string* error);
+// Opens the desktop (TAMBORO_DESKTOP: native or virtual) for a screen of
+// *width × *height; the native desktop's screen is the display, and its
+// size comes back in *width and *height. False with a message when there
+// is no display.
+bool Start(int* width, int* height, std::string* error);
 void WaitForWork(uint32_t deadline);
 void Wake();
 }  // namespace sdl

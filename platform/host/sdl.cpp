@@ -1,7 +1,8 @@
-// The SDL host: one window showing the screen at an integer scale, with the
-// mouse and keyboard mapped back to screen pixels and virtual keys. Time is
-// real; waiting blocks in SDL until an event or the next due time, so an
-// idle program costs no processor time.
+// The SDL host: the screen's windows on the user's desktop (each a window
+// of its own, or all in one window holding the screen; sdl_native.cpp and
+// sdl_virtual.cpp), with the mouse and keyboard mapped back to screen
+// pixels and virtual keys. Time is real; waiting blocks in SDL until an
+// event or the next due time, so an idle program costs no processor time.
 #include <SDL.h>
 
 #include <windows.h>
@@ -10,10 +11,13 @@
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "host/hosts.h"
+#include "host/sdl_desktop.h"
 #include "kernel/kernel.h"
 #include "user/user.h"
 
@@ -22,11 +26,8 @@ namespace plat::host::sdl {
 namespace {
 
 struct SdlHost {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    std::unique_ptr<Desktop> desktop;
     int width = 0, height = 0;
-    gdi::Surface screen;
     uint32_t wakeEvent = 0;
     POINT mouse{0, 0};
     std::set<unsigned> keysDown;  // what we told USER is down
@@ -113,18 +114,10 @@ void FlushPendingKey() {
     SendKey(g.pendingVk, true, g.pendingCh);
 }
 
-POINT Clamp(int x, int y) {
-    SdlHost& g = G();
-    return POINT{std::clamp(x, 0, g.width - 1), std::clamp(y, 0, g.height - 1)};
-}
-
 void Present() {
     SdlHost& g = G();
-    SDL_UpdateTexture(g.texture, nullptr, g.screen.pixels.data(), g.width * 4);
-    SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g.renderer);
-    SDL_RenderCopy(g.renderer, g.texture, nullptr, nullptr);
-    SDL_RenderPresent(g.renderer);
+    g.desktop->Present();
+    gdi::TakeScreenChanged();  // composing draws too (icon titles): not a change
 }
 
 // The window's close button (and a termination request from the system,
@@ -170,9 +163,7 @@ void Handle(const SDL_Event& e) {
             RequestClose();
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                Present();
+            g.desktop->WindowEvent(e.window);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // Keys released while another window had the keyboard never
                 // reach us; let them go so Alt is not stuck down.
@@ -181,7 +172,8 @@ void Handle(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEMOTION: {
-            POINT p = Clamp(e.motion.x, e.motion.y);
+            POINT p;
+            if (!g.desktop->ToScreen(e.motion.windowID, e.motion.x, e.motion.y, &p)) break;
             g.mouse = p;
             user::MouseMove(p.x, p.y);
             break;
@@ -193,7 +185,9 @@ void Handle(const SDL_Event& e) {
                          : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                 : -1;
             if (button < 0) break;
-            POINT p = Clamp(e.button.x, e.button.y);
+            POINT p;
+            if (!g.desktop->ToScreen(e.button.windowID, e.button.x, e.button.y, &p)) break;
+                    if (e.type == SDL_MOUSEBUTTONDOWN) g.desktop->BeforeButton(e.button.windowID);
             g.mouse = p;
             user::MouseButton(p.x, p.y, button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
@@ -222,21 +216,34 @@ void Handle(const SDL_Event& e) {
     }
 }
 
-int ChooseScale(int w, int h, std::string* error) {
+// TAMBORO_SCALE, or 0 with a message when it is not a whole number from 1;
+// -1 when it is not set.
+int ScaleSetting(std::string* error) {
     std::string setting = Config("TAMBORO_SCALE");
-    if (!setting.empty()) {
-        if (setting.size() > 2 || setting.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(setting) < 1) {
-            *error = "TAMBORO_SCALE must be a whole number from 1 (not '" + setting + "')";
-            return 0;
-        }
-        return std::stoi(setting);
+    if (setting.empty()) return -1;
+    if (setting.size() > 2 || setting.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(setting) < 1) {
+        *error = "TAMBORO_SCALE must be a whole number from 1 (not '" + setting + "')";
+        return 0;
     }
-    // Automatic: twice the size when the display has room for it (a
-    // high-resolution display), else pixel for pixel.
+    return std::stoi(setting);
+}
+
+// The virtual desktop's automatic scale: twice the size when the display
+// has room for it (a high-resolution display), else pixel for pixel.
+int VirtualScale(int w, int h) {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w >= 2 * w && mode.h >= 2 * h) return 2;
     return 1;
+}
+
+// The native desktop's automatic scale follows the display's density: one
+// screen pixel a display pixel at the usual 96 dots an inch, two on a
+// display of twice that density, and so on.
+int DensityScale() {
+    float hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &hdpi, &vdpi) != 0 || hdpi <= 0) return 1;
+    return std::clamp(int(std::lround(hdpi / 96.0f)), 1, 8);
 }
 
 std::string WindowTitle() {
@@ -250,12 +257,25 @@ std::string WindowTitle() {
 
 }  // namespace
 
-bool Start(int width, int height, std::string* error) {
+bool Start(int* width, int* height, std::string* error) {
     SdlHost& g = G();
-    g.width = width;
-    g.height = height;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels
+    std::string desktop = Config("TAMBORO_DESKTOP", "native");
+    for (char& c : desktop) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (desktop != "native" && desktop != "virtual") {
+        *error = "TAMBORO_DESKTOP must be native or virtual (not '" + desktop + "')";
+        return false;
+    }
+    // Under Wayland the windows could not be placed where the program puts
+    // them; the X server of the Wayland desktop (XWayland) places them.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    if (wayland && *wayland && x11 && *x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Each window's close goes to that window; the last one closing is no
+    // reason to end (the program decides).
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that activates one of our windows is a click as well.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *error = SDL_GetError();
         return false;
@@ -271,36 +291,32 @@ bool Start(int width, int height, std::string* error) {
         *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
         return false;
     }
-    int scale = ChooseScale(width, height, error);
+    int scale = ScaleSetting(error);
     if (!scale) return false;
-    g.window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, width * scale, height * scale,
-                                SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!g.window) {
-        *error = SDL_GetError();
-        return false;
+    if (desktop == "virtual") {
+        if (scale < 0) scale = VirtualScale(*width, *height);
+        g.desktop = OpenVirtual(WindowTitle(), *width, *height, scale, error);
+        if (!g.desktop) return false;
+    } else {
+        if (scale < 0) scale = DensityScale();
+        // The screen is the display, in screen pixels.
+        SDL_Rect display{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(0, &display) != 0) {
+            *error = SDL_GetError();
+            return false;
+        }
+        *width = std::clamp(display.w / scale, 200, 8192);
+        *height = std::clamp(display.h / scale, 150, 8192);
+        g.desktop = OpenNative(display, scale);
     }
-    g.renderer = SDL_CreateRenderer(g.window, -1, 0);
-    if (!g.renderer) {
-        *error = SDL_GetError();
-        return false;
-    }
-    // The screen keeps its own pixels; SDL scales it by a whole factor and
-    // maps mouse positions back to screen pixels.
-    SDL_RenderSetLogicalSize(g.renderer, width, height);
-    SDL_RenderSetIntegerScale(g.renderer, SDL_TRUE);
-    g.texture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_RGB888,
-                                  SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!g.texture) {
-        *error = SDL_GetError();
-        return false;
-    }
+    g.width = *width;
+    g.height = *height;
     g.wakeEvent = SDL_RegisterEvents(1);
-    g.screen.Resize(width, height);
     SDL_StartTextInput();
     g_started = true;
     std::atexit([] {
         g_started = false;
+        G().desktop.reset();
         SDL_Quit();
     });
     return true;
@@ -308,11 +324,7 @@ bool Start(int width, int height, std::string* error) {
 
 void WaitForWork(uint32_t deadline) {
     SdlHost& g = G();
-    if (gdi::TakeScreenChanged()) {
-        ComposeInto(g.screen);
-        gdi::TakeScreenChanged();  // composing draws too (icon titles): not a change
-        Present();
-    }
+    if (gdi::TakeScreenChanged()) Present();
     SDL_Event e;
     int got;
     uint32_t now = Now();
@@ -320,9 +332,19 @@ void WaitForWork(uint32_t deadline) {
     else if (deadline <= now) got = SDL_PollEvent(&e);
     else got = SDL_WaitEventTimeout(&e, int(std::min<uint32_t>(deadline - now, INT_MAX)));
     if (!got) return;
+    // Input is placed (on the window under the pointer, or the one with the
+    // capture or the focus) when it is handled, so the program must see
+    // each press or release before the next is placed: a press that starts
+    // a capture, or a key that opens a dialog, decides where what follows
+    // goes. Motion and the rest are taken together.
+    auto placesInput = [](const SDL_Event& ev) {
+        return ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP ||
+               ev.type == SDL_KEYUP || ev.type == SDL_TEXTINPUT;
+    };
     Handle(e);
-    while (SDL_PollEvent(&e)) Handle(e);
+    while (!placesInput(e) && SDL_PollEvent(&e)) Handle(e);
     FlushPendingKey();
+    g.desktop->AfterEvents();
 }
 
 void Wake() {

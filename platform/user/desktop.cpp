@@ -125,3 +125,51 @@ BOOL MessageBeep(UINT) {
 }
 
 int plat::user::BeepCount() { return C().beeps; }
+
+// ---- The user's desktop -------------------------------------------------------------
+
+HWND plat::user::ActivationTarget(HWND hwnd) {
+    Window* w = TopLevelOf(Get(hwnd));
+    if (!w) return HWND();
+    if (!(w->style & WS_DISABLED)) return w->hwnd;
+    // A modal dialog keeps its owner disabled: the dialog (or whatever it
+    // owns in turn, a message box) takes the activation.
+    Core& c = C();
+    for (auto it = c.topLevels.rbegin(); it != c.topLevels.rend(); ++it) {
+        Window* o = Get(*it);
+        if (!o || !(o->style & WS_VISIBLE) || (o->style & WS_DISABLED)) continue;
+        for (Window* up = Get(o->owner); up; up = Get(up->owner))
+            if (up == w) return o->hwnd;
+    }
+    return HWND();
+}
+
+void plat::user::DeactivateApp() {
+    Core& c = C();
+    CancelMenu();
+    if (Get(c.capture)) {
+        HWND had = c.capture;
+        SendMessage(had, WM_CANCELMODE, 0, 0);
+        if (c.capture == had) ReleaseCapture();
+    }
+    Window* w = Get(c.active);
+    if (!w) return;
+    // The window stays where it is and keeps its focus for when the user
+    // comes back; only its caption says that it is no longer active.
+    c.active = HWND();
+    w->active = false;
+    w->frameDirty = true;
+    SendMessage(w->hwnd, WM_NCACTIVATE, FALSE, 0);
+    if (Get(w->hwnd)) SendMessage(w->hwnd, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(0, w->minimized));
+    host::Wake();
+    gdi::MarkScreenChanged();
+}
+
+HWND plat::user::ActivateFromDesktop(HWND hwnd) {
+    HWND target = ActivationTarget(hwnd);
+    Window* w = Get(target);
+    if (!w) return HWND();
+    if (C().active != target) Activate(w, true);
+    else SetWindowPos(target, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return Get(target) ? target : HWND();
+}

@@ -817,6 +817,12 @@ void plat::user::OpenSystemMenu(HWND hwnd, UINT key) {
     Track(menu, hwnd, box, box, true, key, 0);
 }
 
+void plat::user::CancelMenu() {
+    if (!tracker) return;
+    tracker->done = true;
+    Post(tracker->owner, WM_NULL, 0, 0);  // the menu's loop sees it at once
+}
+
 void plat::user::DestroyWindowMenus(Window* w) {
     if (!w) return;
     if (tracker && tracker->owner == w->hwnd) tracker->done = true;

@@ -99,6 +99,20 @@ uint32_t NextDue();
 
 // The whole screen as it looks now: desktop, windows bottom to top, icons.
 void ComposeScreen(gdi::Surface& screen);
+
+// The user's desktop, when each top-level window is a window of its own
+// there (desktop.cpp).
+// The desktop gave the keyboard to another application: an open menu
+// closes, the capture ends and the active window goes inactive.
+void DeactivateApp();
+// The desktop gave the keyboard to `hwnd`'s window, or a click landed on
+// it: it comes to the top and becomes active. A window that a modal dialog
+// keeps disabled hands this to the dialog. Returns the window activated
+// (none when nothing can be).
+HWND ActivateFromDesktop(HWND hwnd);
+// The window that takes activation for `hwnd`: itself, or while it is
+// disabled the enabled window it owns that is highest in the z-order.
+HWND ActivationTarget(HWND hwnd);
 // The window tree as JSON lines, parents before children, in z-order.
 std::string DumpWindows();
 std::string MenuJson(HMENU menu);
@@ -111,6 +125,7 @@ std::string JsonString(const std::string& text);
 // or 0. `system` marks the window menu (items arrive as WM_SYSCOMMAND).
 UINT TrackMenu(HMENU menu, HWND owner, POINT at, bool system, UINT initialKey);
 void OpenSystemMenu(HWND hwnd, UINT key);  // from the box or Alt+Space
+void CancelMenu();                          // closes the open menu, if any
 void DestroyWindowMenus(Window* w);
 
 // Built-in classes, registered on first use of USER.

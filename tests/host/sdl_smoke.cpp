@@ -81,7 +81,7 @@ TEST(SdlHost, StartsUnderXvfbIdlesAndEndsOnSigterm) {
         // The X and OpenGL driver libraries keep allocations to the end
         // that the leak checker of a sanitizer build would report; they are
         // not ours, so leak checking is off for this one child.
-        {{"TAMBORO_HOST", "sdl"}, {"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"},
+        {{"TAMBORO_HOST", "sdl"}, {"TAMBORO_DESKTOP", "virtual"}, {"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"},
          {"ASAN_OPTIONS", "detect_leaks=0"}},
         "xvfb-run");
     int app = 0;

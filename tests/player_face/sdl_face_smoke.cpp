@@ -31,7 +31,7 @@ TEST(SdlFace, AClickOnPlayStartsTheDemoDisc) {
     // then a look at the device log, and the player ended with SIGTERM.
     const std::string player = std::string(TAMBORO_BUILD_DIR) + "/player/tamboro";
     const std::string script =
-        "export TAMBORO_HOST=sdl TAMBORO_SCALE=1 TAMBORO_CDROM=demo SDL_AUDIODRIVER=dummy "
+        "export TAMBORO_HOST=sdl TAMBORO_DESKTOP=virtual TAMBORO_SCALE=1 TAMBORO_CDROM=demo SDL_AUDIODRIVER=dummy "
         "SDL_VIDEODRIVER= ASAN_OPTIONS=detect_leaks=0 TAMBORO_DEVLOG='" + log + "';"
         "'" + player + "' & pid=$!;"
         "win=; for i in $(seq 100); do win=$(xdotool search --onlyvisible --name '[Tt]amboro' 2>/dev/null | head -1);"

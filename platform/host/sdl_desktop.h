@@ -1,0 +1,74 @@
+// Inside platform/host, between the SDL host's files only: the windows it
+// shows on the user's desktop. Two desktops share the SDL host's events,
+// keys and waiting: the virtual one (one window holding the whole screen)
+// and the native one (a window of the user's desktop per top-level window).
+#pragma once
+
+#include <SDL.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "gdi/gdi.h"
+
+namespace plat::host::sdl {
+
+// An SDL window showing a surface at a whole-number scale through the
+// window's own surface (no renderer: nothing on the graphics card, little
+// memory). Only the pixels that changed since the last Show go to the
+// display.
+class ScaledWindow {
+public:
+    ScaledWindow() = default;
+    ScaledWindow(const ScaledWindow&) = delete;
+    ScaledWindow& operator=(const ScaledWindow&) = delete;
+    ~ScaledWindow();
+
+    // A window of w × h screen pixels at display position (x, y).
+    bool Create(const std::string& title, int x, int y, int w, int h, int scale, Uint32 flags,
+                std::string* error);
+    SDL_Window* Sdl() const { return window_; }
+    Uint32 Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+    // Shows `pixels`, which must be the window's size in screen pixels
+    // (resize first); `all` sends everything (the display lost it).
+    void Show(const gdi::Surface& pixels, bool all);
+    // A new size in screen pixels; the next Show sends everything.
+    void Resize(int w, int h);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    int width_ = 0, height_ = 0, scale_ = 1;
+    gdi::Surface shown_;  // what the display has, in screen pixels
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Shows what changed since the last call.
+    virtual void Present() = 0;
+    // A window event of one of our windows.
+    virtual void WindowEvent(const SDL_WindowEvent& e) = 0;
+    // Where a mouse event at window point (x, y) of SDL window `id` lies on
+    // the screen, in screen pixels (clamped to the screen). False for a
+    // window that is not ours.
+    virtual bool ToScreen(Uint32 id, int x, int y, POINT* out) = 0;
+    // The program's thread has handled a batch of events: the desktop may
+    // act on what the batch said as a whole (the keyboard went elsewhere).
+    virtual void AfterEvents() {}
+    // A mouse button went down at `p`, in SDL window `id`: the window the
+    // user clicked comes first (the desktop's stacking is the user's).
+    virtual void BeforeButton(Uint32 /*id*/) {}
+};
+
+// One window showing the whole screen with its desktop and icons.
+std::unique_ptr<Desktop> OpenVirtual(const std::string& title, int width, int height, int scale,
+                                     std::string* error);
+// Each visible top-level window as a window of the user's desktop, the
+// screen being the display (`origin` its top left) divided by `scale`.
+std::unique_ptr<Desktop> OpenNative(SDL_Rect display, int scale);
+
+}  // namespace plat::host::sdl
