@@ -84,6 +84,9 @@ void Init() {
     std::string hostName = Lower(Config("TAMBORO_HOST"));
     if (!hostName.empty() && hostName != "sdl" && hostName != "headless")
         Fail("TAMBORO_HOST must be sdl or headless (not '" + hostName + "')", 2);
+    std::string desktop = Lower(Config("TAMBORO_DESKTOP"));
+    if (!desktop.empty() && desktop != "native" && desktop != "virtual")
+        Fail("TAMBORO_DESKTOP must be native or virtual (not '" + desktop + "')", 2);
 
     if (!scriptFile.empty()) {
         // A script drives everything and time is virtual; a script run never

@@ -259,12 +259,9 @@ std::string WindowTitle() {
 
 bool Start(int* width, int* height, std::string* error) {
     SdlHost& g = G();
+    // TAMBORO_DESKTOP was checked at start: native unless it says virtual.
     std::string desktop = Config("TAMBORO_DESKTOP", "native");
     for (char& c : desktop) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (desktop != "native" && desktop != "virtual") {
-        *error = "TAMBORO_DESKTOP must be native or virtual (not '" + desktop + "')";
-        return false;
-    }
     // Under Wayland the windows could not be placed where the program puts
     // them; the X server of the Wayland desktop (XWayland) places them.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -274,6 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); to run without a "
                    "window, set TAMBORO_HOST=headless", 1},
         ConfigCase{"UnknownHost", {{"TAMBORO_HOST", "window"}}, "TAMBORO_HOST must be sdl or headless"},
+        ConfigCase{"UnknownDesktop", {{"TAMBORO_HOST", "headless"}, {"TAMBORO_DESKTOP", "tiled"}},
+                   "TAMBORO_DESKTOP must be native or virtual (not 'tiled')"},
         ConfigCase{"BadScreen", {{"TAMBORO_HOST", "headless"}, {"TAMBORO_SCREEN", "640by480"}},
                    "TAMBORO_SCREEN must be WIDTHxHEIGHT"}),
     [](const auto& info) { return std::string(info.param.name); });
