@@ -74,7 +74,11 @@ int LoadDisc(HWND window, uint16_t device) {
     // either format, so one disc always gets one identifier.
     s.discLength = (int32_t)QueryCdStatus(device, MCI_STATUS_LENGTH, 0);
     s.trackCount = (int32_t)QueryCdStatus(device, MCI_STATUS_NUMBER_OF_TRACKS, 0);
-    if (s.trackCount == 0) return 0;
+    // A failed query answers -1: a disc without tracks, or whose length or
+    // track count cannot be read, is not loaded (the disc poll tries again),
+    // rather than shown with -1 tracks and filed under an identifier made
+    // from -1.
+    if (s.trackCount <= 0 || s.discLength == -1) return 0;
     // Does the device answer at all?
     const DWORD position = QueryCdStatus(device, MCI_STATUS_POSITION, 0);
     if ((int16_t)LOWORD(position) < 0) return 0;

@@ -154,6 +154,38 @@ TEST_F(DiscLoadTest, ADiscTakenOutWhilePlayingResetsThePlayer) {
     EXPECT_EQ(Send(CMD_PLAY), 0);
 }
 
+// A disc whose length or track count cannot be read is not loaded (not
+// shown with -1 tracks, nor filed under an identifier made from -1); the
+// disc poll keeps trying, and a readable disc then loads.
+class UnreadableDiscTest : public DiscLoadTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreadableDiscTest, IsNotLoadedAndThePollTriesAgain) {
+    Start("", 1);
+    const size_t mark = LogSize();
+    Insert(Disc({"1:00:00", "1:00:00"}, {GetParam()}));
+    Wait(3000);  // silently: a box would stop this wait
+    EXPECT_EQ(S().discLoaded, 0);
+    EXPECT_EQ(S().trackCount, 0);
+    EXPECT_STREQ(S().discId, "");
+    EXPECT_EQ(Send(CMD_PLAY), 0);
+    Wait(6000);
+    EXPECT_EQ(S().discLoaded, 0);
+    EXPECT_EQ(LogLines({"STATUS NUMBER_OF_TRACKS"}, mark).size(), 3u) << DevLog();
+    EXPECT_TRUE(LogLines({"PLAY"}, mark).empty());
+    EXPECT_EQ(Ini(), "");
+
+    Reinsert(Disc({"1:00:00", "1:00:00"}), "readable.txt");
+    EXPECT_EQ(S().discLoaded, 1);
+    EXPECT_EQ(S().trackCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(DiscLoad, UnreadableDiscTest,
+                         ::testing::Values("fail status tracks", "fail status length"),
+                         [](const auto& info) {
+                             return std::string(info.param).find("tracks") != std::string::npos
+                                        ? "TrackCount" : "Length";
+                         });
+
 struct GridCase {
     int tracks;
     uint16_t limit;
