@@ -130,12 +130,15 @@ void DrawTimeText(HWND window, HDC dc, int16_t minutes, int16_t seconds, COLORRE
 void HandlePositionBarScroll(HWND window, WPARAM code, LPARAM lParam) {
     (void)window;
     DiscState& s = discState;
-    if (!s.isPlaying || s.isScanning) {
-        // Nothing moves, but the press on the bar is over: the thumb must
-        // not stay frozen through the next play.
-        positionBarPressed = 0;
-        return;
-    }
+    // Only a thumb being dragged holds the press: every other code (an
+    // arrow or the trough clicked, the thumb released, the end of any
+    // press) ends it, whether or not a step is taken, so that the timer
+    // moves the thumb again.
+    if (code != SB_THUMBTRACK) positionBarPressed = 0;
+    // Fast forward and rewind keep isPlaying at 1 but move nothing in the
+    // drive until they end: the bar is as inert then as while paused,
+    // stopped or scanning.
+    if (!s.isPlaying || s.isScanning || s.transportMode != TRANSPORT_NORMAL) return;
 
     // The bar takes the focus ring. A scroll bar that has it hands the
     // keyboard focus straight to this one.
@@ -152,7 +155,6 @@ void HandlePositionBarScroll(HWND window, WPARAM code, LPARAM lParam) {
         case SB_PAGERIGHT: position += 10; break;
         case SB_THUMBPOSITION:
             position = (int)(int16_t)LOWORD(lParam);
-            positionBarPressed = 0;
             break;
         default: return;  // thumb tracking, end of scroll
     }
@@ -160,7 +162,6 @@ void HandlePositionBarScroll(HWND window, WPARAM code, LPARAM lParam) {
     if (position == s.positionSeconds) return;
 
     s.positionSeconds = (uint16_t)position;
-    positionBarPressed = 0;
     SetPositionBarThumb(s.positionSeconds, TRUE);
     s.elapsedMinutes = (int16_t)(s.positionSeconds / 60);
     s.elapsedSeconds = (int16_t)(s.positionSeconds % 60);

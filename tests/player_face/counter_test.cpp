@@ -193,6 +193,39 @@ TEST_F(CounterTest, WhileTheThumbIsHeldTheTimerLeavesItAlone) {
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), S().positionSeconds);
 }
 
+// A click on an arrow or the trough that takes no step (at the track's
+// start or end) ends the press all the same: the timer moves the thumb on.
+struct RefusedCase {
+    const char* name;
+    int at;      // seconds into the 0:40 track
+    int offset;  // the click, pixels from the bar's left end
+};
+
+std::ostream& operator<<(std::ostream& o, const RefusedCase& c) { return o << c.name; }
+
+class RefusedClickTest : public CounterTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedClickTest, LeavesTheThumbFollowingTheTime) {
+    const RefusedCase& c = GetParam();
+    Start(player_test::Disc({"0:40:00"}));
+    Key("P");
+    Do("wait " + std::to_string(c.at * 1000) + "\n");
+    const size_t log = LogSize();
+    const FaceControl& bar = faceControls[FACE_POSITIONBAR];
+    Click(bar.left + c.offset, bar.top + 5);
+    EXPECT_TRUE(Plays(log).empty());
+    EXPECT_EQ(positionBarPressed, 0);
+    Do("wait 3000\n");
+    EXPECT_EQ(S().positionSeconds, c.at + 3);
+    EXPECT_EQ(GetScrollPos(FaceChildWindow(FACE_POSITIONBAR), SB_CTL), c.at + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Face, RefusedClickTest,
+                         ::testing::Values(RefusedCase{"LineLeftAtTheFirstSecond", 1, 4},
+                                           RefusedCase{"PageLeftInTheFirstTenSeconds", 5, 25},
+                                           RefusedCase{"PageRightInTheLastTenSeconds", 35, 350}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct RestCase {
     const char* name;
     const char* keys;  // after play
@@ -221,7 +254,11 @@ TEST_P(PositionAtRestTest, ScrollingChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Face, PositionAtRestTest,
                          ::testing::Values(RestCase{"Paused", "key U\n"},
                                            RestCase{"Stopped", "key S\n"},
-                                           RestCase{"Scanning", "key C\n"}),
+                                           RestCase{"Scanning", "key C\n"},
+                                           // Nothing moves in the drive until
+                                           // they end.
+                                           RestCase{"FastForward", "key F\n"},
+                                           RestCase{"Rewind", "key R\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
