@@ -185,23 +185,8 @@ void GridMove(int x, int y) {
 }
 
 void GridRelease() {
-    DiscState& s = discState;
-    if (pressedCellShown == 1 && pressedCellNumber != 0) {
-        if (s.isPlaying == 1) {
-            StopCdDevice(deviceId);
-            s.isPlaying = 0;
-        }
-        DrawGridCell(s.playIndex, TRUE, mainWindow, s.currentTrack, CELL_NORMAL);
-        DrawTimeText(mainWindow, HDC(), 0, 0, TIME_STOPPED_COLOR);
-        DrawFaceControl(HDC(), mainWindow, &faceControls[FACE_TRACKNAME], FACE_TRACKNAME);
-        s.currentTrack = pressedCellTrack;
-        s.playIndex = (uint16_t)pressedCellIndex;
-        // A cell whose track cannot be played (its warning has been shown)
-        // leaves the player stopped, and the status says so rather than
-        // "Playing".
-        const BOOL started = StartEntry(s.isScanning, FALSE);
-        ShowStatus(mainWindow, HDC(), started ? 12 : 11);
-    }
+    if (pressedCellShown == 1 && pressedCellNumber != 0)
+        PlayChosenEntry((uint16_t)pressedCellIndex, pressedCellTrack);
     pressedCellNumber = 0;
     pressedCellShown = 0;
 }

@@ -1,5 +1,7 @@
 #include "playback/transport.h"
 
+#include <algorithm>
+
 #include "library/disc_records.h"
 #include "library/library_dialog.h"
 #include "library/options_dialog.h"
@@ -18,6 +20,9 @@
 #include "volume/about.h"
 #include "volume/volume_dialog.h"
 
+// StopPlayback with the drive told to stop when `stopDrive`.
+void HaltPlayback(BOOL stopDrive);
+
 namespace {
 
 constexpr UINT STRING_CANNOT_PLAY = 4;
@@ -33,8 +38,26 @@ bool PastEnd(uint16_t index) {
     return (int32_t)index >= S().trackCount;
 }
 
-// The scan end: scanTime + 1 seconds into the track, an 8-bit field.
-DWORD ScanEnd(int16_t track) { return Tmsf(track, 0, (S().scanTime + 1) & 0xff); }
+// Set when a grid cell is chosen while paused: the player then rests at the
+// chosen entry's start while the drive still holds the place it paused at,
+// so Resume plays from the counter rather than from the drive's place.
+bool resumeFromCounter = false;
+
+// Where the play of an entry of `minutes`:`seconds` ends: at its length, or
+// while scanning after scanTime + 1 seconds (an 8-bit field), but not past
+// the track's length (the drive would play on into the next track while the
+// face shows this one). No request may be empty: an end that is not after
+// the start (a stored scantime of 255, -1 or 511 makes the scan 0 seconds
+// long; a track shorter than a second has a length of 0:00) would end at
+// once, and with repeat on the order would be stepped through for ever
+// without time passing. Such an entry is played for one second rather than
+// refused, so that every entry of the order is still heard.
+DWORD EntryEnd(int16_t track, BOOL scan, int minutes, int seconds) {
+    int end = minutes * 60 + seconds;
+    if (scan) end = std::min(end, (S().scanTime + 1) & 0xff);
+    end = std::max(end, 1);
+    return Tmsf(track, end / 60, end % 60);
+}
 
 void ShowPlayingStatus(HWND window) {
     ShowStatus(window, HDC(), S().isScanning ? 18 : 12);
@@ -78,9 +101,22 @@ LRESULT Play(HWND window) {
     return COMMAND_DONE;
 }
 
+// Ends play altogether after a failure: timer 2, the transport and its
+// display, and the drive, which is told to stop whatever the record says:
+// it may still be playing the entry that was left (Next, Previous) or hold
+// a paused one, and the player that shows itself stopped must not leave a
+// disc playing behind it.
+void EndPlay() {
+    DiscState& s = S();
+    KillTimer(mainWindow, TIMER_TIMECOUNTER);
+    s.timeCounterRunning = 0;
+    HaltPlayback(TRUE);
+}
+
 LRESULT Pause(HWND window) {
     DiscState& s = S();
     if (!PauseCdDevice(deviceId)) return COMMAND_DONE;
+    resumeFromCounter = false;
     s.transportMode = TRANSPORT_PAUSED;
     s.isPlaying = 0;
     ShowStatus(window, HDC(), 13);
@@ -90,32 +126,28 @@ LRESULT Pause(HWND window) {
 LRESULT Resume(HWND window) {
     DiscState& s = S();
     const DWORD length = QueryCdStatus(deviceId, MCI_STATUS_LENGTH, (DWORD)s.currentTrack);
-    const DWORD to = s.isScanning ? ScanEnd(s.currentTrack)
-                                  : Tmsf(s.currentTrack, MCI_MSF_MINUTE(length),
-                                         MCI_MSF_SECOND(length));
-    // No start: the device continues from where it paused.
-    if (PlayCd(deviceId, PLAY_TO | PLAY_NOTIFY, 0, to)) {
+    const DWORD to = EntryEnd(s.currentTrack, s.isScanning, MCI_MSF_MINUTE(length),
+                              MCI_MSF_SECOND(length));
+    // No start: the device continues from where it paused; after a grid
+    // cell was chosen, from the chosen entry's start.
+    const DWORD from = Tmsf(s.currentTrack, s.elapsedMinutes, s.elapsedSeconds);
+    const DWORD flags = PLAY_TO | PLAY_NOTIFY | (resumeFromCounter ? PLAY_FROM : 0);
+    resumeFromCounter = false;
+    s.transportMode = TRANSPORT_NORMAL;
+    if (PlayCd(deviceId, flags, from, to)) {
         s.isPlaying = 1;
         ShowPlayingStatus(window);
     } else {
-        StopPlayback();
+        EndPlay();
     }
-    s.transportMode = TRANSPORT_NORMAL;
     return COMMAND_DONE;
 }
 
 LRESULT Stop(HWND window) {
-    DiscState& s = S();
     (void)window;
-    // A paused disc is stopped in the drive as well; it would otherwise
+    // The drive is stopped whatever it does: a paused disc would otherwise
     // stay paused there while the player shows it stopped.
-    const bool paused = s.transportMode == TRANSPORT_PAUSED && !s.isPlaying;
-    KillTimer(mainWindow, TIMER_TIMECOUNTER);
-    s.transportMode = TRANSPORT_NORMAL;
-    s.timeCounterRunning = 0;
-    s.isScanning = 0;
-    if (paused) StopCdDevice(deviceId);
-    StopPlayback();
+    EndPlay();
     return COMMAND_DONE;
 }
 
@@ -134,8 +166,10 @@ LRESULT Wind(HWND window, int16_t mode) {
     }
     if (s.transportMode != TRANSPORT_NORMAL || !s.isPlaying || s.isScanning)
         return COMMAND_REFUSED;
+    // A drive that cannot pause would play on while the counter winds: the
+    // command then changes nothing, as Pause does.
+    if (!PauseCdDevice(deviceId)) return COMMAND_DONE;
     s.transportMode = mode;
-    PauseCdDevice(deviceId);
     StartTimeCounter(25);
     s.timeCounterRunning = 1;
     ShowStatus(window, HDC(), mode == TRANSPORT_FASTFORWARD ? 14 : 15);
@@ -149,7 +183,7 @@ LRESULT Scan(HWND window) {
         // there is nothing playing to continue: refused.
         if (s.transportMode != TRANSPORT_NORMAL) return COMMAND_REFUSED;
         const BOOL resumed = ResumeFromCounter();
-        if (!resumed) StopPlayback();
+        if (!resumed) EndPlay();
         s.isScanning = 0;
         if (resumed) ShowStatus(window, HDC(), 12);
         return COMMAND_DONE;
@@ -178,18 +212,14 @@ LRESULT Scan(HWND window) {
     }
     if (atEnd) {
         if (!s.repeatAtEnd) {
-            s.isScanning = 0;
-            StopPlayback();
+            EndPlay();
             return COMMAND_DONE;
         }
         s.playIndex = 0;
         s.currentTrack = PlayOrderTrack(0);
     }
-    if (!StartEntry(TRUE, FALSE)) {
-        s.isScanning = 0;
-        StopPlayback();
-        return COMMAND_DONE;
-    }
+    // A failed start has stopped the player and the drive.
+    if (!StartEntry(TRUE, FALSE)) return COMMAND_DONE;
     ShowStatus(window, HDC(), 18);
     return COMMAND_DONE;
 }
@@ -205,7 +235,8 @@ LRESULT SkipTrack(HWND window, BOOL backward) {
         StopCdDevice(deviceId);
         return COMMAND_REFUSED;
     }
-    ShowPlayingStatus(window);
+    // A start that failed has stopped everything and shown "Stopped".
+    if (s.isPlaying) ShowPlayingStatus(window);
     return COMMAND_DONE;
 }
 
@@ -378,18 +409,27 @@ BOOL StartEntry(BOOL scan, BOOL backward) {
         // stays paused until the mode ends.
         if (s.transportMode != TRANSPORT_NORMAL) return TRUE;
 
-        if (!SetTmsfFormat(deviceId)) return FALSE;
+        if (!SetTmsfFormat(deviceId)) {
+            EndPlay();
+            return FALSE;
+        }
 
-        const DWORD to = scan ? ScanEnd(s.currentTrack)
-                              : Tmsf(s.currentTrack, s.trackLengthMinutes, s.trackLengthSeconds);
+        const DWORD to =
+            EntryEnd(s.currentTrack, scan, s.trackLengthMinutes, s.trackLengthSeconds);
         if (PlayCd(deviceId, PLAY_FROM | PLAY_TO | PLAY_NOTIFY, Tmsf(s.currentTrack, 0, 0), to)) {
             s.isPlaying = 1;
             return TRUE;
         }
 
-        if (attempt == 1) return FALSE;
+        // A start that fails leaves the player stopped, and the drive too,
+        // before anything is said.
+        if (attempt == 1) {
+            EndPlay();
+            return FALSE;
+        }
         DrawGridCell(s.playIndex, TRUE, mainWindow, s.currentTrack, CELL_NORMAL);
         if (s.currentTrack != 1) {
+            EndPlay();
             ShowQuietWarning(STRING_CANNOT_PLAY);
             return FALSE;
         }
@@ -473,7 +513,9 @@ BOOL ResumeFromCounter() {
     return TRUE;
 }
 
-void StopPlayback() {
+void StopPlayback() { HaltPlayback(S().isPlaying == 1); }
+
+void HaltPlayback(BOOL stopDrive) {
     DiscState& s = S();
     s.isScanning = 0;
     s.elapsedMinutes = 0;
@@ -491,10 +533,42 @@ void StopPlayback() {
         RedrawFaceControl(FACE_MINI_TRACKNAME);
     }
 
-    if (s.isPlaying == 1) StopCdDevice(deviceId);
+    if (stopDrive) StopCdDevice(deviceId);
     s.isPlaying = 0;
     s.currentTrack = -1;
     ShowStatus(mainWindow, HDC(), 11);
+}
+
+void PlayChosenEntry(uint16_t index, int16_t track) {
+    DiscState& s = S();
+    const int16_t mode = s.transportMode;
+    if (mode == TRANSPORT_NORMAL && s.isPlaying == 1) {
+        StopCdDevice(deviceId);
+        s.isPlaying = 0;
+    }
+    DrawGridCell(s.playIndex, TRUE, mainWindow, s.currentTrack, CELL_NORMAL);
+    if (mode != TRANSPORT_NORMAL) {
+        // The mode carries on into the chosen entry, and nothing moves in
+        // the drive until it ends: fast forward and rewind wind on from the
+        // entry's start (rewind: from its end) and then play from the
+        // counter; a pause rests at the entry's start, and Resume plays it
+        // from there. The status keeps the mode's text.
+        s.currentTrack = track;
+        s.playIndex = index;
+        StartEntry(s.isScanning, FALSE);  // makes no request in these modes
+        if (mode == TRANSPORT_PAUSED) resumeFromCounter = true;
+        int16_t minutes, seconds;
+        CounterDisplay(&minutes, &seconds);
+        DrawTimeText(mainWindow, HDC(), minutes, seconds,
+                     s.isPlaying ? TIME_RUNNING_COLOR : TIME_STOPPED_COLOR);
+        return;
+    }
+    DrawTimeText(mainWindow, HDC(), 0, 0, TIME_STOPPED_COLOR);
+    RedrawFaceControl(FACE_TRACKNAME);
+    s.currentTrack = track;
+    s.playIndex = index;
+    // A start that fails has stopped the player and shown "Stopped".
+    if (StartEntry(s.isScanning, FALSE)) ShowPlayingStatus(mainWindow);
 }
 
 void HandleMciNotify(HWND window, WPARAM code, LPARAM lParam) {
@@ -508,7 +582,10 @@ void HandleMciNotify(HWND window, WPARAM code, LPARAM lParam) {
 
 void ReloadDisc(HWND window) {
     const bool wasPlaying = S().isPlaying == 1;
-    if (wasPlaying) SendMessage(window, CMD_STOP, 0, 0);
+    // A paused disc is stopped too (the Program dialog can be opened while
+    // paused): the reload resets the record, and the drive must not stay
+    // paused behind a player that shows nothing in play.
+    if (wasPlaying || S().transportMode != TRANSPORT_NORMAL) SendMessage(window, CMD_STOP, 0, 0);
     S().discLoaded = 0;
     SendMessage(window, WM_TIMER, TIMER_DISCPOLL, 0);
     if (wasPlaying) SendMessage(window, CMD_PLAY, 0, 0);
@@ -539,7 +616,10 @@ void ActAfterProgramDialog(HWND window, int result) {
 
 void LeavePlayer() {
     DiscState& s = S();
-    if (s.stopOnExit == 1 && s.isPlaying == 1) {
+    // With stop-on-exit the disc is stopped when it plays and also when it
+    // is paused: the user asked for the disc to be left at rest.
+    const bool inPlay = s.isPlaying == 1 || s.transportMode != TRANSPORT_NORMAL;
+    if (s.stopOnExit == 1 && inPlay) {
         StopCdDevice(deviceId);
     } else if (s.isPlaying == 1) {
         // Play on from where the disc is to its end, with nobody notified.

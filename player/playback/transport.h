@@ -50,6 +50,12 @@ BOOL ResumeFromCounter();
 // the callers.
 void StopPlayback();
 
+// A grid cell chosen (a click, or Enter on the cursor): entry `index`,
+// showing `track`, becomes the current entry. Stopped, playing or scanning,
+// it is played (or scanned) from its start; paused, fast-forwarding or
+// rewinding, the mode carries on into it.
+void PlayChosenEntry(uint16_t index, int16_t track);
+
 // MM_MCINOTIFY: a request ended.
 void HandleMciNotify(HWND window, WPARAM code, LPARAM lParam);
 

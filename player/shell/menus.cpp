@@ -258,7 +258,12 @@ LRESULT HandleKeyCommand(HWND window, WPARAM key, LPARAM phase) {
         SendMessage(window, route->message, 0, 0);
     } else if (!SendFromControl(b)) {
         RestoreFocus();
-        if (b == 16 || b == 17) ShowStatus(window, HDC(), 11);
+        // A refused Next or Previous says "Stopped" only where the player
+        // is stopped; paused, fast-forwarding or rewinding, the status
+        // keeps the mode's text.
+        const DiscState& d = discState;
+        if ((b == 16 || b == 17) && !d.isPlaying && d.transportMode == TRANSPORT_NORMAL)
+            ShowStatus(window, HDC(), 11);
     }
     return 1;
 }

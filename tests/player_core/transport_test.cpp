@@ -363,6 +363,85 @@ TEST_F(TransportTest, ScanTurnedOnSkipsToTheNextEntryAndOffPlaysItOn) {
     EXPECT_EQ(plays[2], "PLAY FROM=03:00:00:00 TO=03:00:20:00 NOTIFY -> 0");
 }
 
+// No play request is empty: a scan whose end wraps onto its start (the
+// scan end is an 8-bit field) plays one second, a scan longer than its
+// track stops at the track's end, and a track shorter than a second plays
+// one second. With repeat on, the order then takes time to go round
+// instead of looping at one instant.
+struct ScanEndCase {
+    const char* name;
+    const char* scantime;
+    std::vector<std::string> lengths;
+    const char* firstPlay;
+    size_t playsInThreeSeconds;  // with repeat on
+};
+
+std::ostream& operator<<(std::ostream& o, const ScanEndCase& c) { return o << c.name; }
+
+class ScanEndTest : public TransportTest, public ::testing::WithParamInterface<ScanEndCase> {};
+
+TEST_P(ScanEndTest, EveryScanTakesTime) {
+    const ScanEndCase& c = GetParam();
+    const std::string disc = Disc(c.lengths);
+    Start(disc);
+    Configure(disc, std::string("repeat=1\r\nscantime=") + c.scantime + "\r\n");
+    const size_t mark = LogSize();
+    ASSERT_EQ(Send(CMD_SCAN), COMMAND_DONE);
+    Wait(3000);
+    const auto plays = Plays(mark);
+    ASSERT_EQ(plays.size(), c.playsInThreeSeconds) << DevLog();
+    EXPECT_EQ(plays[0], c.firstPlay);
+    for (const auto& p : plays)
+        EXPECT_NE(p.substr(p.find("FROM=") + 5, 11), p.substr(p.find("TO=") + 3, 11)) << p;
+    EXPECT_EQ(S().isScanning, 1);
+    EXPECT_EQ(S().isPlaying, 1);
+}
+
+const std::vector<std::string> kTwenties = {"0:20:00", "0:20:00", "0:20:00"};
+INSTANTIATE_TEST_SUITE_P(
+    Transport, ScanEndTest,
+    ::testing::Values(
+        ScanEndCase{"Wraps255", "255", kTwenties, "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0", 4},
+        ScanEndCase{"WrapsMinusOne", "-1", kTwenties, "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0", 4},
+        ScanEndCase{"Wraps511", "511", kTwenties, "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0", 4},
+        ScanEndCase{"LongerThanTheTrack", "30", {"0:02:00", "0:02:00"},
+                    "PLAY FROM=01:00:00:00 TO=01:00:02:00 NOTIFY -> 0", 2},
+        ScanEndCase{"PastAMinute", "99", {"2:00:00"}, "PLAY FROM=01:00:00:00 TO=01:01:40:00 NOTIFY -> 0", 1},
+        ScanEndCase{"TrackUnderASecond", "3", {"0:00:40", "0:00:40"},
+                    "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0", 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TransportTest, TracksUnderASecondPlayOneSecondEach) {
+    const std::string disc = Disc({"0:00:40", "0:00:40"});
+    Start(disc);
+    Configure(disc, "repeat=1\r\n");
+    const size_t mark = LogSize();
+    Send(CMD_PLAY);
+    Wait(2500);
+    const std::vector<std::string> expected = {
+        "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0",
+        "PLAY FROM=02:00:00:00 TO=02:00:01:00 NOTIFY -> 0",
+        "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0",
+    };
+    EXPECT_EQ(Plays(mark), expected) << DevLog();
+}
+
+// Fast forward and rewind move nothing in the drive until they end: a drive
+// that cannot pause leaves the player playing on with it.
+TEST_F(TransportTest, WindingNeedsADriveThatPauses) {
+    Start(Disc({"0:20:00", "0:20:00"}, {"fail pause"}));
+    Send(CMD_PLAY);
+    Wait(2000);
+    for (UINT command : {CMD_FASTFORWARD, CMD_REWIND}) {
+        EXPECT_EQ(Send(command), COMMAND_DONE);
+        EXPECT_EQ(S().transportMode, TRANSPORT_NORMAL);
+        EXPECT_EQ(S().isPlaying, 1);
+        EXPECT_EQ(S().statusStringId, 12);
+        Wait(1000);
+        EXPECT_EQ(S().elapsedSeconds, command == CMD_FASTFORWARD ? 3 : 4);
+    }
+}
+
 TEST_F(TransportTest, UnplayableTrackOneIsSkippedSilently) {
     Start(Disc({"0:20:00", "0:20:00", "0:20:00"}, {"fail play 1"}));
     const size_t mark = LogSize();
@@ -392,7 +471,9 @@ TEST_F(TransportTest, UnplayableFirstEntryWarnsTwiceAndTheDiscIsLoadedAgain) {
     EXPECT_EQ(S().programCount, 2);
 }
 
-TEST_F(TransportTest, UnplayableLaterEntryLeavesThePlayerRestingThere) {
+// The player stops there, the drive with it (it is told so even though the
+// entry before has ended), and timer 2 with them.
+TEST_F(TransportTest, UnplayableLaterEntryStopsThePlayerThere) {
     Start(Disc({"0:20:00", "0:20:00", "0:20:00"}, {"fail play 2"}));
     Send(CMD_PLAY);
     Wait(19500);
@@ -400,7 +481,10 @@ TEST_F(TransportTest, UnplayableLaterEntryLeavesThePlayerRestingThere) {
     Wait(1000, 1);  // track 1 ends; track 2 cannot be played
     EXPECT_TRUE(BoxSaid(0, "Unable To Continue or  Begin Playing CD"));
     EXPECT_EQ(S().isPlaying, 0);
-    EXPECT_EQ(S().currentTrack, 2);
+    EXPECT_EQ(S().currentTrack, -1);
+    EXPECT_EQ(S().timeCounterRunning, 0);
+    EXPECT_EQ(S().statusStringId, 11);
+    EXPECT_EQ(LogLines({"STOP"}, mark), std::vector<std::string>{"STOP -> 0"});
     EXPECT_EQ(S().discLoaded, 1);
     EXPECT_EQ(Plays(mark).size(), 1u);
 

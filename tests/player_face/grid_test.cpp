@@ -292,7 +292,7 @@ TEST_F(GridTest, ACellThatCannotBePlayedLeavesTheStatusStopped) {
     Start(Tracks(3) + "fail play 2\n");
     // Cell 2; the warning that its track cannot be played is answered.
     Do("click " + At(47, 80) + "\nkey ENTER\n");
-    EXPECT_EQ(S().currentTrack, 2);
+    EXPECT_EQ(S().currentTrack, -1);
     EXPECT_EQ(S().isPlaying, 0);
     EXPECT_EQ(S().statusStringId, 11);
     // A cell that can be played still says "Playing".
