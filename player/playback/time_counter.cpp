@@ -104,7 +104,8 @@ void DrawTimeText(HWND window, HDC dc, int16_t minutes, int16_t seconds, COLORRE
     HFONT font = panelFont;
     if (isMinimized) {
         GetClientRect(window, &box);
-        black = RECT{box.left, box.top + 11, box.right, box.bottom - 10};
+        // Inside the middle's frame line.
+        black = RECT{box.left + 1, box.top + 12, box.right - 1, box.bottom - 11};
         font = iconFont ? iconFont : panelFont;
     } else {
         if (discState.miniLayout) {

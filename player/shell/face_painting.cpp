@@ -1,5 +1,7 @@
 #include "shell/face_painting.h"
 
+#include <algorithm>
+
 #include "draw_frame.h"
 #include "playback/disc_state.h"
 #include "playback/time_counter.h"
@@ -51,7 +53,11 @@ LPCSTR LabelText(const FaceControl& r) {
     return r.command == PlayerCode(CMD_TRACKNAMES) ? discState.discName : r.label;
 }
 
-void DrawLabel(HDC dc, const FaceControl& r, RECT rect) {
+// The label, centred in `rect`; with a `clip`, nothing of it (its opaque
+// background included) is drawn outside that rectangle.
+void DrawLabel(HDC dc, const FaceControl& r, RECT rect, const RECT* clip = nullptr) {
+    const int saved = clip ? SaveDC(dc) : 0;
+    if (clip) IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
     HGDIOBJ old = SelectObject(dc, faceFont);
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, FaceColor(r.backColor));
@@ -59,6 +65,7 @@ void DrawLabel(HDC dc, const FaceControl& r, RECT rect) {
     // '&' marks the access letter.
     DrawText(dc, LabelText(r), -1, &rect, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     SelectObject(dc, old);
+    if (clip) RestoreDC(dc, saved);
 }
 
 void DrawPicture(HDC dc, const FaceControl& r) {
@@ -161,7 +168,26 @@ void CreateFaceFonts() {
     panelFont = CreateBoldFont(-12);
 }
 
-HFONT CreateIconFont() { return CreateBoldFont(-10); }
+HFONT CreateIconFont() {
+    // A character height of 10, or less where the face's glyphs are too
+    // wide for that: the time must fit inside the black middle of the
+    // minimised picture, the icon's width less the middle's two frame lines.
+    const int inside = GetSystemMetrics(SM_CXICON) - 2;
+    HDC dc = GetDC(HWND());
+    HFONT font = HFONT();
+    for (int height = 10; height >= 6; --height) {
+        if (font) DeleteObject(font);
+        font = CreateBoldFont(-height);
+        if (!dc) break;
+        HGDIOBJ old = SelectObject(dc, font);
+        int widest = 0;
+        for (LPCSTR text : {"00:00", "88:88"}) widest = std::max(widest, TextWidth(dc, text, 5));
+        SelectObject(dc, old);
+        if (widest <= inside) break;
+    }
+    if (dc) ReleaseDC(HWND(), dc);
+    return font;
+}
 
 void DrawCentredText(HDC dc, HFONT font, LPCSTR text, int count, RECT rect, COLORREF back,
                      COLORREF color) {
@@ -178,7 +204,11 @@ void DrawTextOnBlack(HDC dc, HFONT font, LPCSTR text, int count, const RECT& ins
     HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
     FillRect(dc, &inside, black);
     DeleteObject(black);
+    // Nothing is written over the box's frame, however wide the text.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, inside.left, inside.top, inside.right, inside.bottom);
     DrawCentredText(dc, font, text, count, box, RGB(0, 0, 0), color);
+    RestoreDC(dc, saved);
 }
 
 void DrawFaceControl(HDC dc, HWND window, FaceControl* record, int index) {
@@ -207,7 +237,11 @@ void DrawFaceControl(HDC dc, HWND window, FaceControl* record, int index) {
         if (discState.miniLayout) {
             if (pictured) DrawPicture(dc, r);
         } else if (labelled) {
-            DrawLabel(dc, r, rect);
+            // Drawn again inside the mark only: a label as wide as the
+            // mark ("&Volume") would otherwise cover its edges with its
+            // background.
+            const RECT markInside{f.left + 1, f.top + 1, f.right - 1, f.bottom - 1};
+            DrawLabel(dc, r, rect, &markInside);
         }
     }
     if (ownDc) ReleaseDC(window, dc);

@@ -25,6 +25,8 @@ extern int16_t gridBarShown;      // the grid scroll bar is shown
 // Creates faceFont and panelFont (at window creation) and the icon font (at
 // the minimise command); the fonts are deleted by the close.
 void CreateFaceFonts();
+// The icon font is as tall as the minimised picture's black middle lets
+// the time fit in its width (a character height of 10 at most).
 HFONT CreateIconFont();
 
 // Draws one face control. `index` is the record's index, or -1 for the
@@ -41,6 +43,7 @@ void PaintFace(HWND window);
 void DrawCentredText(HDC dc, HFONT font, LPCSTR text, int count, RECT rect, COLORREF back,
                      COLORREF color);
 // Clears `inside` to black, then writes `text` as DrawCentredText does in
-// `box`, on black: the time box and the track-name panel.
+// `box`, on black, clipped to `inside`: the time box and the track-name
+// panel.
 void DrawTextOnBlack(HDC dc, HFONT font, LPCSTR text, int count, const RECT& inside, RECT box,
                      COLORREF color);

@@ -222,6 +222,104 @@ TEST_F(PaintingTest, APressedLabelMovesTwoRightAndOneDown) {
     Do("keyup P\n");
 }
 
+// ---- Everything inside its frame --------------------------------------------
+
+struct MarkCase {
+    const char* name;
+    const char* options;  // OPTIONS lines
+    const char* discName; // the disc's stored name ("" for none)
+};
+
+std::ostream& operator<<(std::ostream& o, const MarkCase& c) { return o << c.name; }
+
+class FocusMarkEdgeTest : public PaintingTest, public ::testing::WithParamInterface<MarkCase> {};
+
+// The ring goes round the whole face; on every button its mark is a whole
+// one-pixel box, whatever the label drawn over it ("&Volume" is as wide as
+// its mark; the title button shows a long disc name).
+TEST_P(FocusMarkEdgeTest, TheMarkIsWholeOnEveryButton) {
+    const MarkCase& c = GetParam();
+    WriteIni(std::string("[OPTIONS]\r\n") + c.options);
+    Start(Tracks(3));
+    if (*c.discName) Configure(Tracks(3), std::string("name=") + c.discName + "\r\n");
+    const int laps = S().miniLayout ? 13 : 22;
+    int buttons = 0;
+    for (int i = 0; i < laps; ++i) {
+        Key("TAB");
+        const int b = focusedControl;
+        const FaceControl& r = faceControls[b];
+        if (r.kind != FACE_BUTTON) continue;
+        ++buttons;
+        // The mark: 4 pixels in from the left and right edges, 3 from the
+        // top and bottom; its outline covers its left to right - 1.
+        const RECT f{r.left + 4, r.top + 3, r.right - 4, r.bottom - 3};
+        int broken = 0;
+        for (int x = f.left; x < f.right; ++x)
+            broken += (Pixel(x, f.top) != BLACK) + (Pixel(x, f.bottom - 1) != BLACK);
+        for (int y = f.top; y < f.bottom; ++y)
+            broken += (Pixel(f.left, y) != BLACK) + (Pixel(f.right - 1, y) != BLACK);
+        EXPECT_EQ(broken, 0) << "button " << b;
+    }
+    EXPECT_GT(buttons, 10);
+    Shot(std::string("focus-mark-") + c.name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Face, FocusMarkEdgeTest,
+    ::testing::Values(MarkCase{"Full", "", ""},
+                      MarkCase{"FullWithALongDiscName", "",
+                               "The Complete Recordings, Volume Two"},
+                      MarkCase{"Mini", "miniwindow=1\r\n", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct IconTimeCase {
+    const char* name;
+    const char* options;
+    int waitMs;  // played for this long before minimising
+};
+
+std::ostream& operator<<(std::ostream& o, const IconTimeCase& c) { return o << c.name; }
+
+class IconTimeTest : public PaintingTest, public ::testing::WithParamInterface<IconTimeCase> {};
+
+// The minimised picture's time stays inside its black middle: the frame's
+// lines around it (the picture's left and right edges, the middle's top and
+// bottom lines) keep their colour, whatever time is shown.
+TEST_P(IconTimeTest, TheTimeFitsInsideThePicturesFrame) {
+    const IconTimeCase& c = GetParam();
+    WriteIni(std::string("[OPTIONS]\r\n") + c.options);
+    Start(Tracks(2, "9:59:00"));
+    const int objects = plat::gdi::LiveObjectCount();
+    Key("P");
+    Do("wait " + std::to_string(c.waitMs) + "\n");
+    Do("key alt+SPACE\nkey N\n");
+    ASSERT_TRUE(IsIconic(mainWindow));
+    const RECT icon = ClientRect();
+    ASSERT_EQ(icon.right, 32);
+    for (int tick = 0; tick < 3; ++tick) {
+        int lit = 0, frame = 0;
+        for (int y = 11; y < 22; ++y) {
+            frame += (Pixel(0, y) != BLACK) + (Pixel(31, y) != BLACK);
+            for (int x = 1; x < 31; ++x) lit += Pixel(x, y) == GREEN;
+        }
+        for (int x = 0; x < 32; ++x) frame += (Pixel(x, 11) != BLACK) + (Pixel(x, 21) != BLACK);
+        EXPECT_EQ(frame, 0) << "tick " << tick;
+        EXPECT_GT(lit, 30) << "tick " << tick;
+        Do("wait 1000\n");
+    }
+    Shot(std::string("icon-time-") + c.name + ".png");
+    ShowWindow(mainWindow, SW_RESTORE);
+    Do("wait 10\n");
+    EXPECT_EQ(plat::gdi::LiveObjectCount(), objects);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Face, IconTimeTest,
+    ::testing::Values(IconTimeCase{"Early", "", 3000}, IconTimeCase{"AtZeroFortyEight", "", 48000},
+                      IconTimeCase{"NearTheEnd", "", 598000},
+                      IconTimeCase{"Remaining", "direction=1\r\n", 1000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PaintingTest, ManyPaintsAndCommandsLoseNoObject) {
     Start(Tracks(40, "0:30:00"));
     Do("wait 100\n");
