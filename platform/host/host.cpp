@@ -144,6 +144,13 @@ void Wake() {
     else headless::Wake();
 }
 
+void Painted() {
+    if (S().kind == Kind::Sdl) sdl::PresentIfDue();
+}
+
+uint64_t FramesShown() { return sdl::FramesShown(); }
+void SetFrameHook(std::function<void(const gdi::Surface&)> hook) { sdl::SetFrameHook(std::move(hook)); }
+
 void StartHeadless(int width, int height) {
     HostState& s = S();
     RememberStartDir();

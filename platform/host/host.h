@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace plat::gdi {
@@ -30,7 +31,20 @@ void WaitForWork(uint32_t deadline);
 // Any thread: ends a WaitForWork early (a device posted a message).
 void Wake();
 
+// The program's thread, after a program released a window's drawing
+// context: the SDL host shows the screen when a frame is due (at most one
+// each kFrameMs on the platform clock), so a program that paints in a loop
+// without fetching messages (the installer's copy) is seen while it runs.
+// The headless host does nothing.
+constexpr uint32_t kFrameMs = 16;
+void Painted();
+
 // ---- For tests -----------------------------------------------------------
+// Frames the SDL host has shown so far, and a hook that sees each one (the
+// composed screen) as it is shown.
+uint64_t FramesShown();
+void SetFrameHook(std::function<void(const gdi::Surface&)> hook);
+
 // A headless host with virtual time and no script, for tests that run
 // program code in the test process.
 void StartHeadless(int width = 640, int height = 480);

@@ -40,6 +40,9 @@ namespace sdl {
 bool Start(int* width, int* height, std::string* error);
 void WaitForWork(uint32_t deadline);
 void Wake();
+void PresentIfDue();  // host::Painted
+uint64_t FramesShown();
+void SetFrameHook(std::function<void(const gdi::Surface&)> hook);
 }  // namespace sdl
 
 // ---- script.cpp -----------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -36,6 +37,10 @@ struct SdlHost {
     bool pendingKey = false;
     unsigned pendingVk = 0;
     char pendingCh = 0;
+    // Frames shown, and when the last one was (platform clock).
+    uint64_t frames = 0;
+    uint32_t lastFrame = 0;
+    std::function<void(const gdi::Surface&)> frameHook;
 };
 
 SdlHost& G() {
@@ -116,8 +121,16 @@ void FlushPendingKey() {
 
 void Present() {
     SdlHost& g = G();
+    ++g.frames;
+    g.lastFrame = Now();
     g.desktop->Present();
     gdi::TakeScreenChanged();  // composing draws too (icon titles): not a change
+    if (g.frameHook) {
+        gdi::Surface screen;
+        ComposeInto(screen);
+        gdi::TakeScreenChanged();
+        g.frameHook(screen);
+    }
 }
 
 // The window's close button (and a termination request from the system,
@@ -318,6 +331,19 @@ bool Start(int* width, int* height, std::string* error) {
     });
     return true;
 }
+
+void PresentIfDue() {
+    SdlHost& g = G();
+    if (!g_started || (g.frames && Now() - g.lastFrame < kFrameMs)) return;
+    if (!gdi::TakeScreenChanged()) return;
+    Present();
+    // Events stay queued for the next wait; pumping keeps the windows
+    // answering the window system meanwhile.
+    SDL_PumpEvents();
+}
+
+uint64_t FramesShown() { return G().frames; }
+void SetFrameHook(std::function<void(const gdi::Surface&)> hook) { G().frameHook = std::move(hook); }
 
 void WaitForWork(uint32_t deadline) {
     SdlHost& g = G();

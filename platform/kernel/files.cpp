@@ -4,6 +4,9 @@
 // ever closed by _lclose, so a stray handle cannot close one of the
 // platform's own files.
 //
+// A file created under a program's name (".EXE", ".COM", ".BAT") is made
+// executable, as anything a DOS program can start: a copied program runs.
+//
 // OpenFile's search for a bare name (no drive, no directory) looks in the
 // current directory, then the program's directory, then the Windows
 // directory and its SYSTEM directory. OF_CREATE never searches: it creates
@@ -51,6 +54,18 @@ HFILE Remember(int fd) {
     std::lock_guard<std::mutex> lock(o.mutex);
     o.fds.insert(fd);
     return fd;
+}
+
+plat::FileReadHook& ReadHook() {
+    static plat::FileReadHook hook;
+    return hook;
+}
+
+mode_t CreateMode(const std::string& host) {
+    std::string upper = plat::kernel::UpperAscii(host);
+    for (const char* ext : {".EXE", ".COM", ".BAT"})
+        if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ext) == 0) return 0777;
+    return 0666;
 }
 
 bool IsRegular(const std::string& path) {
@@ -165,7 +180,8 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
         }
         int access = AccessFlags(style);
         if (access == O_RDONLY) access = O_RDWR;  // a created file is for writing
-        return Opened(open(host.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), host, info, style);
+        return Opened(open(host.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, CreateMode(host)), host, info,
+                      style);
     }
     std::string host = plat::kernel::SearchFile(name.c_str());
     if (host.empty()) {
@@ -196,12 +212,15 @@ HFILE _lcreat(LPCSTR path, int attribute) {
     std::string host = plat::HostPath(path);
     if (host.empty()) return HFILE_ERROR;
     // Attribute 1 is "read-only": the file is still opened for writing now.
-    mode_t mode = (attribute & 1) ? 0444 : 0666;
+    mode_t mode = (attribute & 1) ? (CreateMode(host) & 0555) : CreateMode(host);
     return Remember(open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
 }
 
+void plat::SetFileReadHook(FileReadHook hook) { ReadHook() = std::move(hook); }
+
 UINT _lread(HFILE file, void* buffer, UINT count) {
     if (!IsOurs(file) || (!buffer && count)) return static_cast<UINT>(HFILE_ERROR);
+    if (ReadHook() && ReadHook()(file)) return static_cast<UINT>(HFILE_ERROR);
     size_t done = 0;
     while (done < count) {
         ssize_t r = read(file, static_cast<char*>(buffer) + done, count - done);

@@ -106,6 +106,13 @@ using AllocFailHook = std::function<bool(DWORD bytes, UINT flags)>;
 void SetAllocFailHook(AllocFailHook hook);
 size_t LiveGlobalBlocks();
 
+// ---- File reading test hook ---------------------------------------------
+// When set, every _lread asks it first; returning true makes that read fail
+// (HFILE_ERROR). Tests use it to fail a read, or to let time pass while a
+// program copies.
+using FileReadHook = std::function<bool(HFILE file)>;
+void SetFileReadHook(FileReadHook hook);
+
 // ---- Declared resources --------------------------------------------------
 struct MenuResource {
     std::vector<ResMenuItem> items;

@@ -209,6 +209,8 @@ HDC GetWindowDC(HWND hwnd) {
 int ReleaseDC(HWND, HDC dc) {
     if (!dc) return 0;
     gdi::DestroySurfaceDC(dc);
+    // A program drawing in a loop without fetching messages is still seen.
+    host::Painted();
     return 1;
 }
 

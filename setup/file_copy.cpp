@@ -1,0 +1,230 @@
+// The copy of the listed files and its panel: the source and destination
+// paths and a bar with the percentage of all bytes copied, drawn straight
+// onto the main window while the copy runs (no message is dispatched
+// meanwhile; the platform shows what is drawn).
+//
+// Before anything is copied the whole list is checked: a count from 1 to
+// 999, every name a plain file name (so no name reaches outside the disk or
+// the destination), no destination that is its own source (creating it
+// would empty the source). Every read and write is checked, and a failure
+// ends the copy with the warning for a file that cannot be copied.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "draw_frame.h"
+#include "setup.h"
+#include "show_warning.h"
+
+namespace {
+
+RECT copyPanelRect, progressBarRect, fillRect;
+int fromValueX, toValueX;
+DWORD bytesCopied, totalBytes;
+int shownPercent = -1;
+
+// The copy goes through one buffer far larger than a sector, so a large
+// file copies at the disk's pace rather than at that of a system call and
+// a redraw per 512 bytes; the bar is redrawn only when it or its
+// percentage changes.
+constexpr UINT kBlock = 0x8000;
+char copyBuffer[kBlock];
+
+constexpr int kMaxFiles = 999;
+constexpr UINT kReadFailed = 0xFFFF;
+const COLORREF kPanelGrey = RGB(192, 192, 192);
+const char kFromLabel[] = "Copying From :";
+const char kToLabel[] = "Copying To :";
+
+// The name of file `n` of the list; false when it is no plain file name
+// (a name longer than 12 characters is refused, not cut).
+bool ListedName(int n, char* name) {
+    char key[16], text[64];
+    wsprintf(key, "file%d", n);
+    GetPrivateProfileString("applications", key, "", text, sizeof text, descriptionPath);
+    if (std::strlen(text) > 12 || !IsPlainFileName(text)) return false;
+    std::strcpy(name, text);
+    return true;
+}
+
+void Join(char* out, const char* dir, const char* name) {
+    std::strcpy(out, dir);
+    std::strcat(out, name);
+}
+
+// Both paths as OpenFile resolves them, compared without case.
+bool SameFile(const char* a, const char* b) {
+    OFSTRUCT ia{}, ib{};
+    if (OpenFile(a, &ia, OF_PARSE) == HFILE_ERROR || OpenFile(b, &ib, OF_PARSE) == HFILE_ERROR) return false;
+    return lstrcmpi(ia.szPathName, ib.szPathName) == 0;
+}
+
+DWORD SizeOf(const char* path) {
+    OFSTRUCT info{};
+    HFILE f = OpenFile(path, &info, OF_READ);
+    if (f == HFILE_ERROR) return 0;  // reported when its turn comes
+    LONG size = _llseek(f, 0, 2);
+    _lclose(f);
+    return size > 0 ? DWORD(size) : 0;
+}
+
+// Checks the whole list and adds up its sizes; 0 or the string that says
+// what is wrong.
+UINT CheckList(int count) {
+    if (count <= 0 || count > kMaxFiles) return STR_NO_FILES;
+    totalBytes = 0;
+    for (int n = 1; n <= count; ++n) {
+        char name[13], from[PATH_BUFFER], to[PATH_BUFFER];
+        if (!ListedName(n, name)) return STR_BAD_FILE_NAME;
+        Join(from, sourceDir, name);
+        Join(to, destDir, name);
+        if (SameFile(from, to)) return STR_DEST_IS_SOURCE;
+        totalBytes += SizeOf(from);
+    }
+    return 0;
+}
+
+void DrawPaths(const char* from, const char* to, COLORREF text) {
+    HDC dc = GetDC(setupWindow);
+    SetBkColor(dc, kPanelGrey);
+    SetTextColor(dc, text);
+    TextOut(dc, fromValueX + 7, copyPanelRect.top + 17, from, (int)std::strlen(from));
+    TextOut(dc, toValueX + 7, copyPanelRect.top + 67, to, (int)std::strlen(to));
+    ReleaseDC(setupWindow, dc);
+}
+
+// The bar and its percentage for the bytes copied so far. A total of zero
+// bytes (every file empty) shows the bar full at 100 %; so does a file that
+// grew since it was measured.
+void DrawProgress() {
+    double ratio = totalBytes ? std::min(1.0, double(bytesCopied) / double(totalBytes)) : 1.0;
+    int right = progressBarRect.left + int((progressBarRect.right - progressBarRect.left + 1) * ratio);
+    int percent = int(100 * ratio);
+    if (right == fillRect.right && percent == shownPercent) return;
+    RECT stale = {fillRect.right, progressBarRect.top, progressBarRect.right, progressBarRect.bottom};
+    if (stale.right - stale.left > 4) DrawFrame(setupWindow, &stale, 2, FRAME_SUNKEN, HDC(), 255, FRAME_INSTALLER);
+    fillRect = progressBarRect;
+    fillRect.right = right;
+    if (fillRect.right > fillRect.left)
+        DrawFrame(setupWindow, &fillRect, 2, FRAME_RAISED, HDC(), 192, FRAME_INSTALLER);
+    char text[8];
+    wsprintf(text, "%d%%", percent);
+    HDC dc = GetDC(setupWindow);
+    SetTextColor(dc, RGB(0, 255, 0));
+    SetBkMode(dc, TRANSPARENT);
+    RECT bar = progressBarRect;
+    DrawText(dc, text, -1, &bar, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    ReleaseDC(setupWindow, dc);
+    shownPercent = percent;
+}
+
+// Copies one file with its date and time; false after any failure.
+bool CopyOne(const char* from, const char* to) {
+    OFSTRUCT info{};
+    HFILE source = OpenFile(from, &info, OF_READ);
+    if (source == HFILE_ERROR) return false;
+    unsigned date = 0, time = 0;
+    if (_dos_getftime(source, &date, &time) != 0) {
+        _lclose(source);
+        return false;
+    }
+    HFILE dest = OpenFile(to, &info, OF_CREATE | OF_WRITE);
+    if (dest == HFILE_ERROR) {
+        _lclose(source);
+        return false;
+    }
+    DrawPaths(from, to, RGB(0, 0, 255));
+    bool ok = true;
+    UINT got;
+    do {
+        got = _lread(source, copyBuffer, kBlock);
+        if (got == kReadFailed || (got && _lwrite(dest, copyBuffer, got) != got)) {
+            ok = false;
+            break;
+        }
+        bytesCopied += got;
+        DrawProgress();
+    } while (got == kBlock);
+    // The date last: every write would move it again.
+    if (ok && _dos_setftime(dest, date, time) != 0) ok = false;
+    _lclose(source);
+    if (_lclose(dest) != 0) ok = false;
+    return ok;
+}
+
+}  // namespace
+
+bool IsPlainFileName(const char* name) {
+    int base = 0, ext = -1;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+        if (*p == '.') {
+            if (ext >= 0) return false;  // a second dot, ".." among them
+            ext = 0;
+            continue;
+        }
+        if (*p <= ' ' || *p == 0x7F || std::strchr("\\/:*?\"<>|+,;=[]", *p)) return false;
+        if (ext >= 0) ++ext;
+        else ++base;
+    }
+    return base >= 1 && base <= 8 && (ext == -1 || (ext >= 1 && ext <= 3));
+}
+
+void DrawCopyPanel(HDC dc) {
+    double w = screenWidth * 0.7;
+    int left = int((screenWidth - w) * 0.5);
+    int right = left + int(w);
+    double h = screenHeight * 0.3;
+    int top = int((screenHeight - h) * 0.5);
+    int bottom = top + int(h);
+    copyPanelRect = RECT{left, top, right, bottom};
+    DrawFrame(HWND(), &copyPanelRect, 2, FRAME_RAISED, dc, 192, FRAME_INSTALLER);
+
+    SetBkColor(dc, kPanelGrey);
+    TextOut(dc, left + 7, top + 17, kFromLabel, (int)std::strlen(kFromLabel));
+    TextOut(dc, left + 7, top + 67, kToLabel, (int)std::strlen(kToLabel));
+    fromValueX = left + 7 + LOWORD(GetTextExtent(dc, kFromLabel, (int)std::strlen(kFromLabel)));
+    toValueX = left + 7 + LOWORD(GetTextExtent(dc, kToLabel, (int)std::strlen(kToLabel)));
+
+    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, white);
+    MoveTo(dc, left + 3, bottom - 56);
+    LineTo(dc, right - 3, bottom - 56);
+    SelectObject(dc, black);
+    MoveTo(dc, left + 3, bottom - 57);
+    LineTo(dc, right - 3, bottom - 57);
+    SelectObject(dc, old);
+    DeleteObject(white);
+    DeleteObject(black);
+
+    progressBarRect = RECT{left + 10, bottom - 43, right - 10, bottom - 14};
+    DrawFrame(setupWindow, &progressBarRect, 2, FRAME_SUNKEN, HDC(), 255, FRAME_INSTALLER);
+    fillRect = progressBarRect;
+    fillRect.right = progressBarRect.left;
+    shownPercent = -1;
+}
+
+int CopyFiles() {
+    int count = (int16_t)GetPrivateProfileInt("Files", "count", 0, descriptionPath);
+    if (UINT problem = CheckList(count)) {
+        ShowWarning(problem);
+        return 0;
+    }
+    char previousFrom[PATH_BUFFER] = "", previousTo[PATH_BUFFER] = "";
+    for (int n = 1; n <= count; ++n) {
+        char name[13], from[PATH_BUFFER], to[PATH_BUFFER];
+        ListedName(n, name);
+        if (n > 1) DrawPaths(previousFrom, previousTo, kPanelGrey);
+        Join(from, sourceDir, name);
+        Join(to, destDir, name);
+        if (!CopyOne(from, to)) {
+            ShowWarning(STR_CANNOT_COPY);
+            return 0;
+        }
+        std::strcpy(previousFrom, from);
+        std::strcpy(previousTo, to);
+    }
+    copyPanelShown = 0;
+    return 1;
+}
