@@ -187,13 +187,14 @@ TEST_F(Installer, ThePanelAndTheFullBarAtBothScreenSizes) {
         ASSERT_EQ(Run(Answer("", false), kBuiltDisk + "/SETUP.EXE", {{"TAMBORO_SCREEN", s.size}}), 1) << stderrText;
         auto shot = Png(root.File("end.png"));
         // The panel's rectangles are the window's client pixels.
-        const Value* window = host_tests::FindWindow(Dump("end.json"), "TAMBOROSETUP");
+        auto end = Dump("end.json");
+        const Value* window = host_tests::FindWindow(end, "TAMBOROSETUP");
         ASSERT_TRUE(window);
         int dx = (*window)["client"][0].Int(), dy = (*window)["client"][1].Int();
         s.left += dx, s.right += dx, s.top += dy, s.bottom += dy;
         const uint32_t grey = 0xC0C0C0, white = 0xFFFFFF, black = 0x000000;
-        EXPECT_EQ(shot.At(s.left, s.top + 50), white) << "the raised panel's light edge";
-        EXPECT_NE(shot.At(s.left - 1, s.top + 50), grey) << "nothing left of it";
+        EXPECT_EQ(shot.At(s.left, s.top + 50), black) << "the panel's outline";
+        EXPECT_EQ(shot.At(s.left - 1, s.top + 50), 0x000080u) << "the window's blue left of it";
         EXPECT_EQ(shot.At(s.left + 4, s.top + 50), grey);
         EXPECT_NE(shot.At(s.right - 1, s.top + 50), grey) << "the dark edge";
         EXPECT_EQ(shot.At(s.left + 20, s.bottom - 56), white) << "the etched rule";
