@@ -28,6 +28,11 @@ std::function<void(bool)>& EndHandler() {
     return handler;
 }
 
+std::string UnknownDrive(const std::string& spec) {
+    return "TAMBORO_CDROM: unknown drive '" + plat::Printable(spec) +
+           "' (demo, sim:FILE, image:FILE, device or device:/dev/srN)";
+}
+
 std::unique_ptr<Drive> MakeFromConfig() {
     std::string spec = plat::Config("TAMBORO_CDROM");
     if (spec.empty()) {
@@ -60,11 +65,25 @@ std::unique_ptr<Drive> MakeFromConfig() {
         if (!d) ConfigError("TAMBORO_CDROM: " + error);
         return d;
     }
-    ConfigError("TAMBORO_CDROM: unknown drive '" + spec +
-                "' (demo, sim:FILE, image:FILE, device or device:/dev/srN)");
+    ConfigError(UnknownDrive(spec));
 }
 
 }  // namespace
+
+void CheckDriveSetting() {
+    std::string spec = plat::Config("TAMBORO_CDROM");
+    if (spec.empty() || spec == "demo" || spec == "sim:" || spec == "device") return;
+    if (spec.rfind("sim:", 0) == 0) {
+        SimDisc disc;
+        std::string error;
+        if (!ParseSimDisc(spec.substr(4), &disc, &error)) ConfigError("TAMBORO_CDROM: " + error);
+        return;
+    }
+    // The image and the device are looked at only when the drive is used.
+    if ((spec.rfind("image:", 0) == 0 && spec.size() > 6) || (spec.rfind("device:", 0) == 0 && spec.size() > 7))
+        return;
+    ConfigError(UnknownDrive(spec));
+}
 
 int Toc::TrackAt(uint32_t frame) const {
     int n = Tracks();
@@ -94,13 +113,7 @@ void CdLevelChanged() {
     if (auto& d = TheDrive()) d->LevelChanged();
 }
 
-void ConfigError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", plat::ProgramName().c_str(), message.c_str());
-    // Stop at once: every open file is flushed, but no static object is
-    // torn down under whatever the program had half set up.
-    std::fflush(nullptr);
-    std::_Exit(2);
-}
+void ConfigError(const std::string& message) { plat::ConfigFailure(message); }
 
 bool Insert(const std::string& discFile, std::string* error) {
     SimDisc disc;

@@ -91,6 +91,9 @@ void CdLevelChanged();
 
 // Stops the program with a configuration message (exit code 2).
 [[noreturn]] void ConfigError(const std::string& message);
+// Checks TAMBORO_CDROM at start (its form, and a simulated disc's file)
+// without opening any drive; stops the program when it cannot be used.
+void CheckDriveSetting();
 
 // ---- The drives ------------------------------------------------------------
 // A simulated disc, parsed from its file. The file is one line each:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "drives/audio.h"
@@ -13,13 +12,26 @@ namespace plat::drives {
 
 namespace {
 
+// 99 tracks and their fault lines fill a few kilobytes.
+constexpr size_t kDiscFileLimit = 64 * 1024;
+
+// M:S:F, each one or two digits (no sign, no blank): minutes to 99,
+// seconds to 59, frames to 74.
 bool ParseLength(const std::string& text, uint32_t* frames) {
-    unsigned m = 0, s = 0, f = 0;
-    char c1 = 0, c2 = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%u%c%u%c%u%c", &m, &c1, &s, &c2, &f, &extra) != 5 || c1 != ':' ||
-        c2 != ':')
-        return false;
-    if (s >= 60 || f >= kFramesPerSecond || m > 99) return false;
+    unsigned field[3] = {0, 0, 0};
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && (at >= text.size() || text[at++] != ':')) return false;
+        size_t digits = 0;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && digits < 3) {
+            field[i] = field[i] * 10 + unsigned(text[at++] - '0');
+            ++digits;
+        }
+        if (digits == 0 || digits > 2) return false;
+    }
+    if (at != text.size()) return false;
+    unsigned m = field[0], s = field[1], f = field[2];
+    if (s >= 60 || f >= kFramesPerSecond) return false;
     *frames = (m * 60 + s) * kFramesPerSecond + f;
     return *frames > 0;
 }
@@ -78,11 +90,12 @@ private:
 }  // namespace
 
 bool ParseSimDisc(const std::string& path, SimDisc* disc, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = path + ": cannot open the disc file";
+    std::string text, why;
+    if (!ReadWholeFile(path, kDiscFileLimit, &text, &why)) {
+        *error = why + " (the disc file)";
         return false;
     }
+    std::istringstream in(text);
     *disc = SimDisc{};
     std::string line;
     int number = 0;
@@ -90,7 +103,7 @@ bool ParseSimDisc(const std::string& path, SimDisc* disc, std::string* error) {
     while (std::getline(in, line)) {
         ++number;
         auto fail = [&](const std::string& why) {
-            *error = path + ":" + std::to_string(number) + ": " + why;
+            *error = Printable(path) + ":" + std::to_string(number) + ": " + why;
             return false;
         };
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -104,8 +117,9 @@ bool ParseSimDisc(const std::string& path, SimDisc* disc, std::string* error) {
                 return fail("expected 'track M:S:F' with a length above 0 (S below 60, F below 75)");
             if (disc->lengths.size() >= 99) return fail("a disc holds at most 99 tracks");
             total += frames;
-            if (total + kFirstTrackStart > uint64_t(99 * 60 + 59) * kFramesPerSecond)
-                return fail("the disc would be longer than 99 minutes");
+            // The last address a disc can have is 99:59:74.
+            if (total + kFirstTrackStart > uint64_t(99 * 60 + 59) * kFramesPerSecond + 74)
+                return fail("the disc would end past 99:59:74");
             disc->lengths.push_back(frames);
         } else if (w[0] == "playing" && w.size() == 1) {
             disc->playing = true;
@@ -133,7 +147,7 @@ bool ParseSimDisc(const std::string& path, SimDisc* disc, std::string* error) {
                 return fail("expected 'fail open|close|stop|pause|set', 'fail play T' or 'fail status ITEM'");
             disc->faults.push_back(it->second);
         } else {
-            return fail("unknown line '" + w[0] + (w.size() > 1 ? " ..." : "") +
+            return fail("unknown line '" + Printable(w[0]) + (w.size() > 1 ? " ..." : "") +
                         "' (track, fail, playing)");
         }
     }

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "drives/drive.h"
 #include "host/hosts.h"
+#include "mmsystem/mm.h"
 #include "kernel/kernel.h"
 #include "user/user.h"
 
@@ -34,6 +34,9 @@ HostState& S() {
     static HostState s;
     return s;
 }
+
+// Far more lines than any run needs (a line is some twenty bytes).
+constexpr size_t kScriptLimit = 4 * 1024 * 1024;
 
 [[noreturn]] void Fail(const std::string& message, int code) {
     std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), message.c_str());
@@ -59,6 +62,18 @@ bool ParseScreen(const std::string& text, int* w, int* h) {
     return *w >= 200 && *h >= 150 && *w <= 8192 && *h <= 8192;
 }
 
+// A setting that does not parse, named with its value: exit code 2.
+[[noreturn]] void BadSetting(const char* key, const std::string& value, const std::string& rule) {
+    ConfigFailure(std::string(key) + " must be " + rule + " (not '" + Printable(value) + "')");
+}
+
+// The SDL host reads TAMBORO_SCALE when it opens its windows; here it is
+// only checked, by the same rule.
+bool GoodScale(const std::string& text) {
+    return !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos &&
+           std::stoi(text) >= 1;
+}
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -76,30 +91,34 @@ void RememberStartDir() {
 void Init() {
     HostState& s = S();
     RememberStartDir();
+    // Every setting is checked before the program starts, so that a bad
+    // one does not show only when it is first used, in the middle of a run.
     std::string screen = Config("TAMBORO_SCREEN", "640x480");
     if (!ParseScreen(screen, &s.width, &s.height))
-        Fail("TAMBORO_SCREEN must be WIDTHxHEIGHT, for example 640x480 (not '" + screen + "')", 2);
-
-    std::string scriptFile = Config("TAMBORO_SCRIPT");
+        BadSetting("TAMBORO_SCREEN", screen, "WIDTHxHEIGHT, for example 640x480");
+    std::string scale = Config("TAMBORO_SCALE");
+    if (!scale.empty() && !GoodScale(scale))
+        BadSetting("TAMBORO_SCALE", scale, "a whole number from 1 to 99");
     std::string hostName = Lower(Config("TAMBORO_HOST"));
     if (!hostName.empty() && hostName != "sdl" && hostName != "headless")
-        Fail("TAMBORO_HOST must be sdl or headless (not '" + hostName + "')", 2);
+        BadSetting("TAMBORO_HOST", hostName, "sdl or headless");
     std::string desktop = Lower(Config("TAMBORO_DESKTOP"));
     if (!desktop.empty() && desktop != "native" && desktop != "virtual")
-        Fail("TAMBORO_DESKTOP must be native or virtual (not '" + desktop + "')", 2);
+        BadSetting("TAMBORO_DESKTOP", desktop, "native or virtual");
+    drives::CheckDriveSetting();
+    mm::CheckAuxSetting();
+
+    std::string scriptFile = Config("TAMBORO_SCRIPT");
 
     if (!scriptFile.empty()) {
         // A script drives everything and time is virtual; a script run never
         // opens a window, whatever TAMBORO_HOST says.
-        std::ifstream in(scriptFile, std::ios::binary);
-        if (!in) Fail("cannot read the script " + scriptFile, 3);
-        std::ostringstream text;
-        text << in.rdbuf();
+        std::string text, error;
+        if (!ReadWholeFile(scriptFile, kScriptLimit, &text, &error)) Fail("cannot read the script " + error, 3);
         std::vector<script::Action> actions;
-        std::string error;
         // The whole script is checked before the program starts, so that a
         // mistake on line 40 does not show only after a long run.
-        if (!script::Parse(text.str(), &actions, &error)) Fail(error, 3);
+        if (!script::Parse(text, &actions, &error)) Fail(error, 3);
         s.kind = Kind::Headless;
         SetVirtualTime(true);
         headless::SetScript(std::move(actions));

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/hosts.h"
+#include "kernel/kernel.h"
 
 namespace plat::host {
 
@@ -30,7 +31,7 @@ bool WritePng(const std::string& path, const gdi::Surface& surface, std::string*
     image.format = PNG_FORMAT_RGB;
     if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), surface.width * 3,
                                  nullptr)) {
-        if (error) *error = "cannot write " + path + ": " + image.message;
+        if (error) *error = "cannot write " + Printable(path) + ": " + image.message;
         png_image_free(&image);
         return false;
     }
@@ -42,13 +43,13 @@ bool ReadPng(const std::string& path, gdi::Surface* out, std::string* error) {
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        if (error) *error = "cannot read " + path + ": " + image.message;
+        if (error) *error = "cannot read " + Printable(path) + ": " + image.message;
         return false;
     }
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-        if (error) *error = "cannot read " + path + ": " + image.message;
+        if (error) *error = "cannot read " + Printable(path) + ": " + image.message;
         png_image_free(&image);
         return false;
     }

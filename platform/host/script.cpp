@@ -109,7 +109,7 @@ bool ParseKey(const std::string& written, Modifiers* mods, unsigned* vk, char* c
         if (mod == "SHIFT") mods->shift = true;
         else if (mod == "CTRL" || mod == "CONTROL") mods->ctrl = true;
         else if (mod == "ALT") mods->alt = true;
-        else { *why = "unknown modifier '" + rest.substr(0, plus) + "'"; return false; }
+        else { *why = "unknown modifier '" + Printable(rest.substr(0, plus)) + "'"; return false; }
         rest = rest.substr(plus + 1);
     }
     std::string name = plat::kernel::UpperAscii(rest);
@@ -128,7 +128,7 @@ bool ParseKey(const std::string& written, Modifiers* mods, unsigned* vk, char* c
         const NamedKey* found = nullptr;
         for (const NamedKey& k : kNamedKeys)
             if (name == k.name) found = &k;
-        if (!found) { *why = "unknown key '" + rest + "'"; return false; }
+        if (!found) { *why = "unknown key '" + Printable(rest) + "'"; return false; }
         *vk = found->vk;
         *ch = found->ch;
     }
@@ -257,7 +257,7 @@ bool ParseLine(const std::string& raw, int number, std::vector<Action>& out, POI
     if (command == "WAIT") {
         if (!wantArgs(1, "milliseconds")) return false;
         long long ms;
-        if (!ParseInt(w[1], 0, INT32_MAX, &ms)) return fail("bad number '" + w[1] + "'");
+        if (!ParseInt(w[1], 0, INT32_MAX, &ms)) return fail("bad number '" + Printable(w[1]) + "'");
         Action a = base;
         a.type = Action::Wait;
         a.ms = uint32_t(ms);
@@ -268,8 +268,8 @@ bool ParseLine(const std::string& raw, int number, std::vector<Action>& out, POI
         command == "RDOWN" || command == "RUP" || command == "RCLICK") {
         if (!wantArgs(2, "coordinates X Y")) return false;
         long long x, y;
-        if (!ParseInt(w[1], -32768, 32767, &x)) return fail("bad number '" + w[1] + "'");
-        if (!ParseInt(w[2], -32768, 32767, &y)) return fail("bad number '" + w[2] + "'");
+        if (!ParseInt(w[1], -32768, 32767, &x)) return fail("bad number '" + Printable(w[1]) + "'");
+        if (!ParseInt(w[2], -32768, 32767, &y)) return fail("bad number '" + Printable(w[2]) + "'");
         Action a = base;
         a.x = int(x);
         a.y = int(y);
@@ -324,7 +324,7 @@ bool ParseLine(const std::string& raw, int number, std::vector<Action>& out, POI
         out.push_back(a);
         return true;
     }
-    return fail("unknown command '" + word + "'");
+    return fail("unknown command '" + Printable(word) + "'");
 }
 
 }  // namespace
@@ -359,7 +359,7 @@ char Latin1Char(const char* utf8, size_t* used) {
 namespace plat::host::script {
 
 std::string LineMessage(const Action& a, const std::string& reason) {
-    return "script line " + std::to_string(a.line) + ": " + a.text + ": " + reason;
+    return "script line " + std::to_string(a.line) + ": " + Printable(a.text) + ": " + reason;
 }
 
 bool Parse(const std::string& text, std::vector<Action>* actions, std::string* error) {
@@ -425,7 +425,7 @@ Step Run::Next(uint32_t deadline, std::string* error) {
                 out << user::DumpWindows();
                 out.close();
                 if (!out) {
-                    *error = LineMessage(a, "cannot write " + path);
+                    *error = LineMessage(a, "cannot write " + Printable(path));
                     return Step::Failed;
                 }
                 return Step::Done;

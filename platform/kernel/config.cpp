@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <mutex>
 
 #include "kernel/internal.h"
@@ -55,8 +55,17 @@ void kernel::EnsureDirectory(const std::string& path) {
 
 namespace {
 
+// A few lines of settings; anything far larger is not such a file.
+constexpr size_t kConfigFileLimit = 64 * 1024;
+
 std::string ConfigFileValue(const std::string& root, const char* key) {
-    std::ifstream in(root + "/tamboro.conf");
+    const std::string path = root + "/tamboro.conf";
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return {};  // no settings file: none set
+    std::string text, error;
+    if (!ReadWholeFile(path, kConfigFileLimit, &text, &error))
+        ConfigFailure("the platform settings file " + error);
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         std::string t = Trim(line);

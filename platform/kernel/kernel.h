@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -38,6 +39,18 @@ std::string RootDir();        // the prefix; created on first use
 std::string WindowsDirHost(); // <prefix>/drive_c/WINDOWS, created on first use
 std::string ExecutableDir();  // the host directory holding the running program
 std::string ProgramName();    // the running program's base name, upper case ("TAMBORO.EXE")
+
+// ---- Outside input ----------------------------------------------------------
+// Reads the file at `path` whole, when it is a regular file of at most
+// `limit` bytes; otherwise false, with `error` naming the file and why (it
+// cannot be opened, is a directory or a device, or is too large).
+bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, std::string* error);
+// Outside text fit to quote in a message: control bytes (NUL too) and bytes
+// that are no UTF-8 as \xNN, long text cut short with "...".
+std::string Printable(std::string_view text);
+// A platform setting that cannot be used: says `message` on stderr and ends
+// the process with code 2.
+[[noreturn]] void ConfigFailure(const std::string& message);
 
 // DOS paths. HostPath maps "C:\WINDOWS\TAMBORO.INI", "A:SETUP.INF", a
 // relative name (against the current DOS directory) or a bare name to a

@@ -40,7 +40,7 @@ std::vector<AuxDevice> Parse(const std::string& spec) {
         std::stringstream fields(item);
         for (std::string f; std::getline(fields, f, ':');) parts.push_back(f);
         auto bad = [&](const std::string& why) {
-            plat::drives::ConfigError("TAMBORO_AUX: '" + item + "': " + why +
+            plat::drives::ConfigError("TAMBORO_AUX: '" + plat::Printable(item) + "': " + why +
                                       " (technology:lr|mono|none:level, e.g. cdaudio:lr:0xffffffff)");
         };
         if (parts.empty() || parts.size() > 3) bad("expected up to three fields");
@@ -77,6 +77,8 @@ AuxDevice* Find(UINT id) {
 }
 
 }  // namespace
+
+void CheckAuxSetting() { Devices(); }
 
 void CdAudioLevel(uint16_t* left, uint16_t* right) {
     *left = *right = 0xFFFF;

@@ -21,6 +21,9 @@ void DevLog(const std::string& text, uint32_t clock);  // a line stamped with an
 // channel gains 0..0xFFFF (left, right). A device without volume control,
 // or no CD-audio device at all, plays at full level.
 void CdAudioLevel(uint16_t* left, uint16_t* right);
+// Reads TAMBORO_AUX at start, so that a setting that does not parse stops
+// the program before it runs (exit code 2) rather than at the first call.
+void CheckAuxSetting();
 
 // ---- Notifications -------------------------------------------------------
 // For tests: when set, every MM_MCINOTIFY is also handed to this function

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -253,12 +254,15 @@ struct ConfigCase {
     host_tests::Env env;
     const char* message;
     int exitCode = 2;  // a bad setting; 1 when no window can be had
+    const char* script = "";  // a run that would go on without the check
+    const char* settingsFile = nullptr;  // tamboro.conf in the prefix
 };
 class ConfigTest : public ::testing::TestWithParam<ConfigCase> {};
 
 TEST_P(ConfigTest, FailsWithAClearMessage) {
     TempRoot root;
-    auto run = RunApp(root, "", {}, GetParam().env);
+    if (GetParam().settingsFile) testing_support::WriteFile(root.File("tamboro.conf"), GetParam().settingsFile);
+    auto run = RunApp(root, GetParam().script, {}, GetParam().env);
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
     EXPECT_NE(run.stderrText.find(GetParam().message), std::string::npos) << run.stderrText;
 }
@@ -277,8 +281,98 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"UnknownDesktop", {{"TAMBORO_HOST", "headless"}, {"TAMBORO_DESKTOP", "tiled"}},
                    "TAMBORO_DESKTOP must be native or virtual (not 'tiled')"},
         ConfigCase{"BadScreen", {{"TAMBORO_HOST", "headless"}, {"TAMBORO_SCREEN", "640by480"}},
-                   "TAMBORO_SCREEN must be WIDTHxHEIGHT"}),
+                   "TAMBORO_SCREEN must be WIDTHxHEIGHT"},
+        // Each setting is checked at start, even one the run would come to
+        // late or never, and the message quotes its value harmlessly.
+        ConfigCase{"ScreenInTheSettingsFile", {}, "TAMBORO_SCREEN must be WIDTHxHEIGHT, for example 640x480 "
+                   "(not '64\\x1b[2J0x480')", 2, "wait 100\n", "# mine\nTAMBORO_SCREEN = 64\x1b[2J0x480\n"},
+        ConfigCase{"ZeroScale", {{"TAMBORO_SCALE", "0"}}, "TAMBORO_SCALE must be a whole number from 1 to 99 (not '0')",
+                   2, "wait 100\n"},
+        ConfigCase{"WordScale", {{"TAMBORO_SCALE", "x2"}}, "(not 'x2')", 2, "wait 100\n"},
+        ConfigCase{"UnknownDrive", {{"TAMBORO_CDROM", "cdrom"}}, "TAMBORO_CDROM: unknown drive 'cdrom'", 2,
+                   "wait 100\n"},
+        ConfigCase{"ImageWithoutAFile", {{"TAMBORO_CDROM", "image:"}}, "TAMBORO_CDROM: unknown drive 'image:'", 2,
+                   "wait 100\n"},
+        ConfigCase{"BadDiscFile", {{"TAMBORO_CDROM", "sim:" TAMBORO_TEST_DATA "/missing-disc.txt"}},
+                   "missing-disc.txt: No such file or directory", 2, "wait 100\n"},
+        ConfigCase{"AuxThatDoesNotParse", {{"TAMBORO_AUX", "cdaudio:loud"}},
+                   "TAMBORO_AUX: 'cdaudio:loud': the control is lr, mono or none", 2, "wait 100\n"},
+        ConfigCase{"AuxInTheSettingsFile", {}, "TAMBORO_AUX: 'cdaudio:lr:0x1ffffffff'", 2, "wait 100\n",
+                   "TAMBORO_AUX=cdaudio:lr:0x1ffffffff\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every file read whole is bounded, and a directory or a device where a
+// file belongs is named as such.
+struct WholeFileCase {
+    const char* name;
+    std::function<void(const TempRoot&)> make;
+    host_tests::Env env;  // ROOT/ stands for the prefix
+    const char* script;   // with the script file written to script.txt
+    int exitCode;
+    const char* message;
+};
+class WholeFileTest : public ::testing::TestWithParam<WholeFileCase> {};
+
+TEST_P(WholeFileTest, IsRefusedWithAMessageNamingIt) {
+    TempRoot root;
+    if (GetParam().make) GetParam().make(root);
+    host_tests::Env env;
+    for (auto [k, v] : GetParam().env) {
+        if (size_t at = v.find("ROOT/"); at != std::string::npos) v = v.substr(0, at) + root.File(v.substr(at + 5));
+        env.emplace_back(k, v);
+    }
+    auto run = RunApp(root, GetParam().script, {}, env);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.stderrText;
+    EXPECT_NE(run.stderrText.find(GetParam().message), std::string::npos) << run.stderrText;
+}
+
+void MakeDir(const TempRoot& root) { std::filesystem::create_directories(root.File("dir")); }
+// A file of comment lines one byte past `limit`.
+void Comments(const std::string& path, size_t limit) {
+    testing_support::WriteFile(path, std::string(limit - 1, '#') + "\n#");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WholeFileTest,
+    ::testing::Values(
+        WholeFileCase{"ScriptIsADirectory", MakeDir, {{"TAMBORO_SCRIPT", "ROOT/dir"}}, "", 3,
+                      "cannot read the script /"},
+        WholeFileCase{"ScriptIsADevice", nullptr, {{"TAMBORO_SCRIPT", "/dev/null"}}, "", 3,
+                      "cannot read the script /dev/null: is not a regular file"},
+        WholeFileCase{"ScriptTooLarge",
+                      [](const TempRoot& r) { Comments(r.File("big.txt"), 4 * 1024 * 1024 + 1); },
+                      {{"TAMBORO_SCRIPT", "ROOT/big.txt"}}, "", 3, "big.txt: larger than 4 MB"},
+        WholeFileCase{"DiscFileIsADirectory", MakeDir, {{"TAMBORO_CDROM", "sim:ROOT/dir"}}, "wait 100\n", 2,
+                      "dir: is a directory, not a file"},
+        WholeFileCase{"DiscFileIsADevice", nullptr, {{"TAMBORO_CDROM", "sim:"}}, "insert /dev/zero\n", 3,
+                      "script line 1: insert /dev/zero: /dev/zero: is not a regular file"},
+        WholeFileCase{"DiscFileTooLarge", [](const TempRoot& r) { Comments(r.File("disc.txt"), 64 * 1024 + 1); },
+                      {{"TAMBORO_CDROM", "sim:"}}, "insert disc.txt\n", 3, "disc.txt: larger than 64 KB"},
+        WholeFileCase{"SettingsFileIsADirectory",
+                      [](const TempRoot& r) { std::filesystem::create_directories(r.File("tamboro.conf")); },
+                      {}, "wait 100\n", 2, "the platform settings file /"},
+        WholeFileCase{"SettingsFileTooLarge",
+                      [](const TempRoot& r) { Comments(r.File("tamboro.conf"), 64 * 1024 + 1); }, {},
+                      "wait 100\n", 2, "tamboro.conf: larger than 64 KB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Text from outside (a script line, a disc file's line) is quoted in
+// messages without its control bytes, and whole past a NUL.
+TEST(Messages, QuoteOutsideTextSafely) {
+    using namespace std::string_literals;
+    TempRoot root;
+    auto bad = RunApp(root, "dump before.json\nfrob\x1b[2J\0nicate 1 2\n"s);
+    EXPECT_EQ(bad.exitCode, 3);
+    EXPECT_NE(bad.stderrText.find("script line 2: frob\\x1b[2J\\x00nicate 1 2: "), std::string::npos)
+        << bad.stderrText;
+    testing_support::WriteFile(root.File("disc.txt"), "track 1:00:00\nbad\0line\x07 2\n"s);
+    auto disc = RunApp(root, "insert disc.txt\n", {}, {{"TAMBORO_CDROM", "sim:"}});
+    EXPECT_EQ(disc.exitCode, 3);
+    EXPECT_NE(disc.stderrText.find("disc.txt:2: unknown line 'bad\\x00line\\x07 ...'"), std::string::npos)
+        << disc.stderrText;
+    for (const std::string& text : {bad.stderrText, disc.stderrText})
+        for (char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << text;
+}
 
 // ---- Input -----------------------------------------------------------------
 

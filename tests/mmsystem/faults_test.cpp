@@ -132,6 +132,17 @@ TEST_F(MciTest, DiscFilesThatCannotBeParsedNameTheFileAndLine) {
         {"fail status volume\n", 1},
         {"fail eject\n", 1},
         {"playing now\n", 1},
+        // Lengths are digits only, one or two a field, frames to 74.
+        {"track +1:00:00\n", 1},
+        {"track 1:-0:00\n", 1},
+        {"track 4294967297:00:00\n", 1},
+        {"track 100:00:00\n", 1},
+        {"track 1:00:074\n", 1},
+        {"track 1:0x:00\n", 1},
+        // No disc ends past 99:59:74 (its first track starts at 0:02:00).
+        {"track 99:58:00\n", 1},
+        {"track 50:00:00\ntrack 49:57:75\n", 2},
+        {"track 50:00:00\ntrack 49:58:00\n", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -143,6 +154,14 @@ TEST_F(MciTest, DiscFilesThatCannotBeParsedNameTheFileAndLine) {
     std::string error;
     EXPECT_FALSE(plat::drives::Insert(root.File("missing.txt"), &error));
     EXPECT_NE(error.find("missing.txt"), std::string::npos);
+}
+
+TEST_F(MciTest, TheLongestDiscEndsAt99_59_74) {
+    UseDrive("sim:" + Disc("track 50:00:00\ntrack 49:57:74\n"));
+    device = Open();
+    EXPECT_EQ(Status(MCI_STATUS_NUMBER_OF_TRACKS), 2);
+    EXPECT_EQ(Status(MCI_STATUS_LENGTH, 2), MCI_MAKE_MSF(49, 57, 74));
+    EXPECT_EQ(Status(MCI_STATUS_LENGTH), MCI_MAKE_MSF(99, 57, 74));
 }
 
 TEST_F(MciTest, ABadDiscFileInTheDriveSettingStopsTheProgram) {

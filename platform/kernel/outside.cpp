@@ -1,0 +1,119 @@
+// Input from outside the programs: files read whole (the automation script,
+// the simulated disc, the platform settings file) within a limit, outside
+// text made fit to quote in a message, and the stop for a setting that
+// cannot be used.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/kernel.h"
+
+namespace plat {
+
+namespace {
+
+std::string SizeText(size_t bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// The length of the well-formed UTF-8 character at `p` (at most `n` bytes
+// there) that is no control character, or 0.
+size_t Utf8Length(const unsigned char* p, size_t n) {
+    size_t len = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : p[0] >= 0xC2 ? 2 : 0;
+    if (len == 0 || p[0] > 0xF4 || len > n) return 0;
+    for (size_t i = 1; i < len; ++i)
+        if ((p[i] & 0xC0) != 0x80) return 0;
+    if (len == 2 && p[0] == 0xC2 && p[1] < 0xA0) return 0;  // U+0080..U+009F, the C1 controls
+    if (len == 3 && p[0] == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+    if (len == 3 && p[0] == 0xED && p[1] >= 0xA0) return 0; // surrogates
+    if (len == 4 && p[0] == 0xF0 && p[1] < 0x90) return 0;  // overlong
+    if (len == 4 && p[0] == 0xF4 && p[1] >= 0x90) return 0; // past U+10FFFF
+    return len;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, std::string* error) {
+    text->clear();
+    // Not blocking on a FIFO or a device that never answers: the checks
+    // below turn those away before anything is read.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *error = Printable(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = Printable(path) + (S_ISDIR(st.st_mode) ? ": is a directory, not a file"
+                                                         : ": is not a regular file (a device or a pipe?)");
+        close(fd);
+        return false;
+    }
+    auto tooLarge = [&] {
+        *error = Printable(path) + ": larger than " + SizeText(limit) + ", too large to be what it should be";
+        close(fd);
+        text->clear();
+        return false;
+    };
+    if (static_cast<unsigned long long>(st.st_size) > limit) return tooLarge();
+    // Read to the limit and one byte past it, whatever the size said (files
+    // under /proc say 0, and a file may grow while it is read).
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = Printable(path) + ": " + std::strerror(errno);
+            close(fd);
+            text->clear();
+            return false;
+        }
+        if (n == 0) break;
+        text->append(buffer, static_cast<size_t>(n));
+        if (text->size() > limit) return tooLarge();
+    }
+    close(fd);
+    return true;
+}
+
+std::string Printable(std::string_view text) {
+    constexpr size_t kMost = 200;  // bytes of the text shown; the rest is "..."
+    std::string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t n = std::min(text.size(), kMost);
+    for (size_t i = 0; i < n;) {
+        unsigned char c = p[i];
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (size_t len = c >= 0x80 ? Utf8Length(p + i, n - i) : 0) {
+            out.append(text.data() + i, len);
+            i += len;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+            ++i;
+        }
+    }
+    if (text.size() > kMost) out += "...";
+    return out;
+}
+
+void ConfigFailure(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), message.c_str());
+    // Stop at once: every open file is flushed, but no static object is
+    // torn down under whatever the program had half set up.
+    std::fflush(nullptr);
+    std::_Exit(2);
+}
+
+}  // namespace plat
