@@ -301,6 +301,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "TAMBORO_AUX=cdaudio:lr:0x1ffffffff\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The settings that are checked at start still take every form they may.
+TEST(Settings, EveryGoodFormStarts) {
+    const host_tests::Env goods[] = {
+        {{"TAMBORO_AUX", "-"}},
+        {{"TAMBORO_AUX", "cdaudio:lr:0x80008000,auxin:mono:0xffff"}},
+        {{"TAMBORO_SCALE", "3"}, {"TAMBORO_SCREEN", "800X600"}, {"TAMBORO_HOST", "SDL"}},
+        {{"TAMBORO_CDROM", "sim:"}},
+        {{"TAMBORO_CDROM", "demo"}},
+        {{"TAMBORO_CDROM", "image:no-such.cue"}},  // looked at only when the drive is used
+    };
+    for (const auto& env : goods) {
+        SCOPED_TRACE(env[0].first + "=" + env[0].second);
+        TempRoot root;
+        auto run = RunApp(root, "wait 100\n", {}, env);
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    }
+}
+
 // Every file read whole is bounded, and a directory or a device where a
 // file belongs is named as such.
 struct WholeFileCase {
