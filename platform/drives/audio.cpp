@@ -19,11 +19,15 @@ namespace plat::drives {
 namespace {
 
 // How often the program thread writes the WAV on the clock, and tops up the
-// device's buffer in real time.
+// device's buffer in real time: ten times a second into half a second of
+// buffer, so a program thread busy for a third of a second is not heard,
+// and a playing disc wakes the program only as often as it must.
 constexpr uint32_t kClockTickMs = 50;
-constexpr uint32_t kFeedTickMs = 20;
-// The device buffer ahead of what is heard: a quarter of a second.
-constexpr size_t kRingFrames = kSampleRate / 4;
+constexpr uint32_t kFeedTickMs = 100;
+// The device buffer ahead of what is heard: half a second. Stop, pause and
+// a new play take effect at once all the same (the callback drops what is
+// buffered), and the level is applied as the device takes the samples.
+constexpr size_t kRingFrames = kSampleRate / 2;
 
 // ---- The WAV file ----------------------------------------------------------
 
@@ -168,7 +172,7 @@ bool OpenDevice() {
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 1024;
+    want.samples = 2048;  // 46 ms a callback
     want.callback = Callback;
     SDL_AudioSpec have{};
     o.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

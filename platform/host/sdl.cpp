@@ -281,6 +281,10 @@ bool Start(int* width, int* height, std::string* error) {
     const char* x11 = std::getenv("DISPLAY");
     if (wayland && *wayland && x11 && *x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The windows' own surfaces go straight to the display (shared memory
+    // under X): no graphics library is loaded to find out whether a card
+    // could do it, which would cost tens of megabytes for nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Each window's close goes to that window; the last one closing is no
     // reason to end (the program decides).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
