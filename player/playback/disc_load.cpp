@@ -43,6 +43,8 @@ void ReadSettings() {
     if (s.audioSource == 0) s.audioSource = 1;
 }
 
+}  // namespace
+
 void SetGridRange() {
     DiscState& s = discState;
     s.gridScrollMin = 0;
@@ -60,8 +62,6 @@ void SetGridRange() {
         }
     }
 }
-
-}  // namespace
 
 void FormatDiscId(char out[13], int32_t discLength, int32_t trackCount) {
     const int32_t id = (int32_t)((uint32_t)discLength + (uint32_t)trackCount);

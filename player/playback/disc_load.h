@@ -15,6 +15,10 @@ void FormatDiscId(char out[13], int32_t discLength, int32_t trackCount);
 // The caller resets the record first and handles a failure.
 int LoadDisc(HWND window, uint16_t device);
 
+// The grid's scroll range for the play order: rows of 15 past the first
+// 30 entries; the top row back to 0.
+void SetGridRange();
+
 // The first load, run while the main window is created: opens the device,
 // stops a disc that is already playing, and loads; string 3 when the
 // device cannot be opened or the load fails.

@@ -8,6 +8,7 @@
 #include "library/settings_file.h"
 #include "library/track_names_dialog.h"
 #include "playback/cd_device.h"
+#include "playback/disc_load.h"
 #include "playback/disc_state.h"
 #include "playback/time_counter.h"
 #include "playback/track_grid.h"
@@ -608,7 +609,17 @@ void ActAfterOptionsDialog(HWND window, int result) {
 
 void ActAfterProgramDialog(HWND window, int result) {
     if (result == 1) {
-        DrawGrid(HDC(), window);
+        // The program may have grown or shrunk: in program order the grid's
+        // range follows it; the repaint shows the grid, its bar and the
+        // entry in play where the editor left it.
+        if (S().playProgram) {
+            SetGridRange();
+            if (S().gridScrollLimit <= 1 && gridBarShown) {
+                if (HWND bar = FaceChildWindow(FACE_GRIDBAR)) ShowWindow(bar, SW_HIDE);
+                gridBarShown = 0;
+            }
+        }
+        InvalidateRect(window, nullptr, FALSE);
     } else if (result == 2 || result == 3) {
         ReloadDisc(window);
     }

@@ -15,6 +15,7 @@ const ResString strings[] = {
     {7, "Hardware does not have audio adjust ability."},
     {8, "Failure to stop CD player."},
     {9, "Failure to close CD Device."},
+    {10, "Only up to 99 entries allowed."},
     // The status texts.
     {11, "Stopped"},
     {12, "Playing"},
@@ -25,6 +26,7 @@ const ResString strings[] = {
     {17, "Previous Track"},
     {18, "Scanning"},
     {19, "Unable to open the \"tamboro.ini\" file."},
+    {20, "Unable to allocate needed memory."},
 };
 
 }  // namespace

@@ -303,7 +303,8 @@ LRESULT ToggleMiniLayout(HWND window) {
 }
 
 LRESULT HandleProgramCommand(HWND window) {
-    if (!discState.discLoaded) return 0;
+    // One editor at a time: its state is program-wide.
+    if (!discState.discLoaded || ProgramEditorOpen()) return 0;
     ActAfterProgramDialog(window, RunProgramDialog());
     return 1;
 }
