@@ -51,6 +51,15 @@ LRESULT Send(HWND dialog, int list, UINT message, WPARAM wParam = 0, LPARAM lPar
     return SendDlgItemMessage(dialog, list, message, wParam, lParam);
 }
 
+// Shows the remembered selection when a list gains the focus, without
+// scrolling it: a click into a scrolled list picks the entry under the
+// mouse, not one of the page that showing the selection would scroll to.
+void ShowSelection(HWND dialog, int list, int selection) {
+    const LRESULT top = Send(dialog, list, LB_GETTOPINDEX);
+    Send(dialog, list, LB_SETCURSEL, selection);
+    Send(dialog, list, LB_SETTOPINDEX, top);
+}
+
 void Open(HWND dialog) {
     const DiscState& s = discState;
     programDeleted = 0;
@@ -177,7 +186,7 @@ int Store(HWND dialog) {
 
 void OnTrackList(HWND dialog, int code) {
     switch (code) {
-        case LBN_SETFOCUS: Send(dialog, IDC_PROGRAM_TRACKS, LB_SETCURSEL, normalSelection); break;
+        case LBN_SETFOCUS: ShowSelection(dialog, IDC_PROGRAM_TRACKS, normalSelection); break;
         case LBN_KILLFOCUS: Send(dialog, IDC_PROGRAM_TRACKS, LB_SETCURSEL, (WPARAM)-1); break;
         case LBN_DBLCLK: AddSelection(dialog); break;
         case LBN_SELCHANGE: {
@@ -193,8 +202,7 @@ void OnTrackList(HWND dialog, int code) {
 void OnProgramList(HWND dialog, int code) {
     switch (code) {
         case LBN_SETFOCUS:
-            if (programSelection >= 0)
-                Send(dialog, IDC_PROGRAM_ENTRIES, LB_SETCURSEL, programSelection);
+            if (programSelection >= 0) ShowSelection(dialog, IDC_PROGRAM_ENTRIES, programSelection);
             break;
         case LBN_DBLCLK: DeleteSelection(dialog); break;
         case LBN_SELCHANGE: {

@@ -229,7 +229,14 @@ void OnListNotification(HWND dialog, int code) {
     if (viewOnly) return;
     HWND list = GetDlgItem(dialog, IDC_NAMES_TRACKS);
     switch (code) {
-        case LBN_SETFOCUS: SendMessage(list, LB_SETCURSEL, selectedTrackIndex, 0); break;
+        case LBN_SETFOCUS: {
+            // Without scrolling: a click into a scrolled list picks the
+            // entry under the mouse.
+            const LRESULT top = SendMessage(list, LB_GETTOPINDEX, 0, 0);
+            SendMessage(list, LB_SETCURSEL, selectedTrackIndex, 0);
+            SendMessage(list, LB_SETTOPINDEX, top, 0);
+            break;
+        }
         case LBN_KILLFOCUS: SendMessage(list, LB_SETCURSEL, (WPARAM)-1, 0); break;
         case LBN_DBLCLK: EditTrack(dialog); break;
         case LBN_SELCHANGE: {

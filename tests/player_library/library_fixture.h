@@ -125,8 +125,15 @@ protected:
                  const std::string& close = "") {
         WhileOpen("key " + letter, inside, close);
     }
-    void WhileClicked(const std::string& caption, int id, const std::function<void()>& inside) {
-        WhileOpen("click " + PointOf(caption, id), inside);
+    void WhileClicked(const std::string& caption, int id, const std::function<void()>& inside,
+                      const std::string& close = "") {
+        WhileOpen("click " + PointOf(caption, id), inside, close);
+    }
+    // The owner of the top-level window captioned `caption` (0: none).
+    int OwnerOf(const std::string& caption) const {
+        for (const Value& w : Windows())
+            if (w["text"].s == caption && w["parent"].Int() == 0) return w["owner"].Int();
+        return -1;
     }
 
 };
