@@ -212,7 +212,8 @@ void ForceSdlAudio(bool on) { forceSdl = on; }
 
 // ---- AudioPlayer ------------------------------------------------------------
 
-AudioPlayer::AudioPlayer(SampleSource source) : source_(std::move(source)) {}
+AudioPlayer::AudioPlayer(SampleSource source, SampleReadiness ready)
+    : source_(std::move(source)), ready_(std::move(ready)) {}
 
 AudioPlayer::~AudioPlayer() {
     CancelEvents();
@@ -366,6 +367,7 @@ void AudioPlayer::Feed() {
     o.level = CurrentLevelWord();
     SDL_UnlockAudioDevice(o.device);
     size_t n = static_cast<size_t>(std::min<uint64_t>(space, to_ - produced_));
+    if (ready_ && n) n = static_cast<size_t>(std::min<uint64_t>(n, ready_(produced_)));
     if (n == 0) return;
     std::vector<int16_t> buffer(n * 2);
     source_(produced_, buffer.data(), n);

@@ -22,11 +22,16 @@ namespace plat::drives {
 // Fills `frames` stereo frames (left, right interleaved, 16-bit) starting
 // at disc sample `first` (absolute frame × 588), before any level is applied.
 using SampleSource = std::function<void(uint64_t first, int16_t* out, size_t frames)>;
+// For a source that reads ahead on another thread (the real drive): how
+// many samples from `first` it can give at once. The real-time path feeds
+// only those (the device plays silence meanwhile, and the position, the
+// audio consumed, waits); without one, every sample is ready.
+using SampleReadiness = std::function<uint64_t(uint64_t first)>;
 
 class AudioPlayer {
 public:
     // A null source plays silence on the clock and writes no audio.
-    explicit AudioPlayer(SampleSource source);
+    explicit AudioPlayer(SampleSource source, SampleReadiness ready = nullptr);
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
@@ -52,6 +57,7 @@ private:
     void CancelEvents();
 
     SampleSource source_;
+    SampleReadiness ready_;
     std::function<void()> onEnd_;
     bool active_ = false;
     bool realTime_ = false;  // through SDL audio
@@ -67,7 +73,8 @@ private:
 // A drive whose plays run through an AudioPlayer, over a table of contents.
 class AudioDrive : public Drive {
 public:
-    explicit AudioDrive(SampleSource source) : player_(std::move(source)) {}
+    explicit AudioDrive(SampleSource source, SampleReadiness ready = nullptr)
+        : player_(std::move(source), std::move(ready)) {}
 
     void Update() override { player_.Update(); }
     bool MediaPresent() override { return present_; }

@@ -1,33 +1,68 @@
-// The real drive: analog CD-audio play through libcdio's audio functions.
-// The drive plays by itself; the position and the end of a play come from
-// its subchannel, polled on status queries and while a play runs.
+// The real drive, heard digitally: its audio is read with libcdio's
+// paranoia (jitter and error correction) on the drive thread and played
+// through the shared audio path, like a disc image; the position is the
+// audio consumed. The drive thread also polls for the disc going in and
+// out, so no drive access ever holds up the message loop; it only posts
+// what it found to the program's thread.
+//
+// `device:FILE` opens an image file through the same reader (libcdio opens
+// images as drives), which is how the tests prove this path without a drive.
 #include <cdio/cdio.h>
-#include <cdio/audio.h>
-#include <cdio/mmc.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include "drives/audio.h"
 #include "drives/drive.h"
 #include "drives/libcdio.h"
 #include "kernel/kernel.h"
-#include "mmsystem/mm.h"
 
 namespace plat::drives {
 
 namespace {
 
-constexpr uint32_t kPollMs = 250;
+using Clock = std::chrono::steady_clock;
 
-class DeviceDrive : public Drive {
+constexpr auto kPollPeriod = std::chrono::milliseconds(1000);  // the disc poll
+constexpr uint32_t kAheadSectors = 8 * kFramesPerSecond;   // read ahead of the feed
+constexpr uint32_t kBehindSectors = 4 * kFramesPerSecond;  // kept behind it (the WAV writer lags)
+constexpr auto kRenderWait = std::chrono::seconds(10);     // a blocking read waits at most
+constexpr auto kEjectWait = std::chrono::seconds(20);
+constexpr int kRetries = 5;  // paranoia's re-reads of a bad sector
+constexpr size_t kSectorSamples = kSamplesPerFrame * 2;
+
+bool SameToc(const Toc& a, const Toc& b) {
+    return a.starts == b.starts && a.audio == b.audio && a.leadOut == b.leadOut;
+}
+
+// The drive thread and what it shares with the program's thread. Every
+// libcdio call on the drive happens on the drive thread, except the first
+// look at the disc when the drive is opened.
+class DriveThread {
 public:
-    explicit DeviceDrive(std::string path) : path_(std::move(path)) {}
-    ~DeviceDrive() override {
-        if (poll_) plat::CancelEvent(poll_);
-        if (cdio_) cdio_destroy(cdio_);
+    DriveThread(std::string path, bool image) : path_(std::move(path)), image_(image) {}
+    ~DriveThread() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        CloseDisc();
     }
 
-    bool Open(std::string* error) {
-        cdio_ = cdio_open(path_.empty() ? nullptr : path_.c_str(), DRIVER_DEVICE);
+    // Opens the drive and reads the disc in it, then starts the thread.
+    bool Start(std::string* error, std::function<void()> mediaChanged) {
+        mediaChanged_ = std::move(mediaChanged);
+        cdio_ = OpenCdio();
         if (!cdio_) {
             *error = (path_.empty() ? std::string("the CD drive") : path_) + ": cannot be opened";
             return false;
@@ -38,158 +73,335 @@ public:
                 cdio_free(name);
             }
         }
-        ReadToc();
+        ReadDisc();
+        thread_ = std::thread([this] { Run(); });
         return true;
     }
 
-    std::string Name() const override { return "device:" + path_; }
+    const std::string& Path() const { return path_; }
 
-    void Update() override {
-        if (!playing_) return;
-        cdio_subchannel_t sub{};
-        if (!Subchannel(&sub)) return;
-        if (sub.audio_status == CDIO_MMC_READ_SUB_ST_PLAY || sub.audio_status == CDIO_MMC_READ_SUB_ST_PAUSED)
-            return;
-        // Some drives report no status for a moment after a play starts.
-        if (!empty_ && sub.audio_status != CDIO_MMC_READ_SUB_ST_COMPLETED && plat::Now() - startedAt_ < 1000)
-            return;
-        // The drive stopped on its own: the play reached its end, unless the
-        // drive reports an error.
-        playing_ = false;
-        if (poll_) plat::CancelEvent(poll_);
-        poll_ = 0;
-        PlayEnded(sub.audio_status != CDIO_MMC_READ_SUB_ST_ERROR);
-    }
-
-    bool MediaPresent() override {
-        Reopen();
+    // The disc as the drive thread last found it.
+    bool Disc(Toc* toc) {
+        std::lock_guard<std::mutex> lock(m_);
+        *toc = toc_;
         return present_;
     }
 
-    const Toc& DiscToc() override { return toc_; }
-
-    Mode CurrentMode() override {
-        Update();
-        if (!MediaPresent()) return Mode::NoDisc;
-        cdio_subchannel_t sub{};
-        if (!Subchannel(&sub)) return Mode::Stopped;
-        if (sub.audio_status == CDIO_MMC_READ_SUB_ST_PLAY) return Mode::Playing;
-        if (sub.audio_status == CDIO_MMC_READ_SUB_ST_PAUSED) return Mode::Paused;
-        return Mode::Stopped;
+    // A play from `from` up to `limit` (absolute frames) is starting.
+    void StartReading(uint32_t from, uint32_t limit) {
+        std::lock_guard<std::mutex> lock(m_);
+        limit_ = limit;
+        want_ = from;
+        AskLocked(from);
     }
 
-    uint32_t Position() override {
-        Update();
-        cdio_subchannel_t sub{};
-        if (Subchannel(&sub) && (sub.audio_status == CDIO_MMC_READ_SUB_ST_PLAY ||
-                                 sub.audio_status == CDIO_MMC_READ_SUB_ST_PAUSED))
-            held_ = static_cast<uint32_t>(cdio_msf_to_lba(&sub.abs_addr));
-        return held_;
+    // Samples from `first` that are read already (never waits).
+    uint64_t Ready(uint64_t first) {
+        std::lock_guard<std::mutex> lock(m_);
+        const uint32_t sector = static_cast<uint32_t>(first / kSamplesPerFrame);
+        AskLocked(sector);
+        const uint64_t end = uint64_t(bufFirst_ + buf_.size()) * kSamplesPerFrame;
+        return sector >= bufFirst_ && first < end ? end - first : 0;
     }
 
-    bool Play(uint32_t from, uint32_t to) override {
-        if (!cdio_ || !present_) return false;
-        // An empty play is not sent to the drive; the next poll ends it.
-        if (to > from) {
-            msf_t start, end;
-            cdio_lba_to_msf(static_cast<lba_t>(from), &start);
-            cdio_lba_to_msf(static_cast<lba_t>(to), &end);
-            if (cdio_audio_play_msf(cdio_, &start, &end) != DRIVER_OP_SUCCESS) return false;
+    // Samples from `first`, waiting for the drive thread where needed.
+    // What is not audio, or cannot be read in time, is silence.
+    void Render(uint64_t first, int16_t* out, size_t frames) {
+        std::unique_lock<std::mutex> lock(m_);
+        for (size_t i = 0; i < frames;) {
+            const uint64_t sample = first + i;
+            const uint32_t sector = static_cast<uint32_t>(sample / kSamplesPerFrame);
+            const size_t within = static_cast<size_t>(sample % kSamplesPerFrame);
+            const size_t n = std::min(frames - i, kSamplesPerFrame - within);
+            const int16_t* data = nullptr;
+            if (Audible(sector)) {
+                AskLocked(sector);
+                const uint32_t generation = discGeneration_;
+                data_.wait_until(lock, Clock::now() + kRenderWait, [&] {
+                    return quit_ || generation != discGeneration_ || (sector >= bufFirst_ && sector < bufFirst_ + buf_.size());
+                });
+                if (sector >= bufFirst_ && sector < bufFirst_ + buf_.size()) data = buf_[sector - bufFirst_].data();
+            }
+            if (data)
+                std::memcpy(out + 2 * i, data + 2 * within, n * 4);
+            else
+                std::memset(out + 2 * i, 0, n * 4);
+            i += n;
         }
-        held_ = from;
-        playing_ = true;
-        startedAt_ = plat::Now();
-        empty_ = to <= from;
-        SchedulePoll();
-        return true;
     }
 
-    void Pause() override {
-        Position();
-        if (cdio_) cdio_audio_pause(cdio_);
-    }
-
-    void Stop() override {
-        Position();
-        playing_ = false;
-        if (cdio_) cdio_audio_stop(cdio_);
-    }
-
-    void Seek(uint32_t frame) override {
-        Stop();
-        held_ = frame;
-    }
-
-    bool Eject(std::string* error) override {
-        bool wasPlaying = playing_;
-        playing_ = false;
-        if (cdio_ && cdio_eject_media(&cdio_) != DRIVER_OP_SUCCESS) {
+    // Opens the tray (on the drive thread); false with *error where the
+    // drive does not allow it.
+    bool Eject(std::string* error) {
+        std::unique_lock<std::mutex> lock(m_);
+        ejectAsked_ = true;
+        ejectDone_ = false;
+        wake_.notify_all();
+        data_.wait_until(lock, Clock::now() + kEjectWait, [&] { return ejectDone_ || quit_; });
+        if (!ejectDone_ || !ejectOk_) {
             *error = path_ + ": the disc cannot be ejected";
             return false;
         }
+        return true;
+    }
+
+private:
+    CdIo_t* OpenCdio() {
+        // An image file through the same reader; otherwise the device.
+        if (image_) return cdio_open(path_.c_str(), DRIVER_UNKNOWN);
+        return cdio_open(path_.empty() ? nullptr : path_.c_str(), DRIVER_DEVICE);
+    }
+
+    bool Audible(uint32_t sector) const {
+        return !toc_.starts.empty() && sector >= toc_.starts.front() && sector < toc_.leadOut &&
+               toc_.audio[toc_.TrackAt(sector) - 1];
+    }
+
+    // Moves the reading to take in `sector`: within the buffer or just
+    // past it, reading goes on; elsewhere it starts again there. (m_ held.)
+    void AskLocked(uint32_t sector) {
+        const uint32_t end = bufFirst_ + static_cast<uint32_t>(buf_.size());
+        if (!reading_ || sector < bufFirst_ || sector > end + kAheadSectors) {
+            buf_.clear();
+            bufFirst_ = sector;
+            seek_ = true;
+            ++bufGeneration_;
+            want_ = sector;
+        }
+        reading_ = true;
+        want_ = std::max(want_, sector);
+        // Keep only what the WAV writer may still ask for.
+        while (!buf_.empty() && bufFirst_ + kBehindSectors < want_) {
+            buf_.pop_front();
+            ++bufFirst_;
+        }
+        wake_.notify_all();
+    }
+
+    // (Drive thread, or Start before it runs.) The disc in the drive now.
+    void ReadDisc() {
+        CloseReader();
+        Toc toc;
+        const bool present = cdio_ && ReadCdioToc(cdio_, &toc);
+        if (present) OpenReader();
+        std::lock_guard<std::mutex> lock(m_);
+        present_ = present;
+        toc_ = present ? toc : Toc{};
+        ++discGeneration_;
+        reading_ = false;
+        buf_.clear();
+        data_.notify_all();
+    }
+
+    void OpenReader() {
+        cdda_ = cdio_cddap_identify_cdio(cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
+        if (!cdda_) return;
+        // Drives give audio little-endian; paranoia's guess from the
+        // samples' smoothness is wrong on noise-like music.
+        cdda_->bigendianp = 0;
+        if (cdio_cddap_open(cdda_) != 0) {
+            cdio_cddap_close_no_free_cdio(cdda_);
+            cdda_ = nullptr;
+            return;
+        }
+        paranoia_ = cdio_paranoia_init(cdda_);
+        cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    }
+
+    void CloseReader() {
+        if (paranoia_) cdio_paranoia_free(paranoia_);
+        if (cdda_) cdio_cddap_close_no_free_cdio(cdda_);
+        paranoia_ = nullptr;
+        cdda_ = nullptr;
+    }
+
+    void CloseDisc() {
+        CloseReader();
         if (cdio_) cdio_destroy(cdio_);
         cdio_ = nullptr;
-        present_ = false;
+    }
+
+    // The disc poll: a disc going in or out, or another disc.
+    void Poll() {
+        bool present;
+        Toc before;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            present = present_;
+            before = toc_;
+        }
+        if (present && cdio_) {
+            const int changed = cdio_get_media_changed(cdio_);
+            if (changed == 0 || changed == DRIVER_OP_UNSUPPORTED) return;
+        }
+        // No disc, or the drive says the disc changed: look again (libcdio
+        // keeps a handle's table of contents, so the handle is new).
+        CloseDisc();
+        cdio_ = OpenCdio();
+        ReadDisc();
+        Toc after;
+        const bool now = Disc(&after);
+        if (now != present || !SameToc(before, after)) mediaChanged_();
+    }
+
+    void DoEject() {
+        // An image file has no tray (libcdio's image drivers give up their
+        // data when asked to eject, so they are not asked).
+        bool ok = false;
+        if (!image_ && cdio_) {
+            CloseReader();
+            ok = cdio_eject_media(&cdio_) == DRIVER_OP_SUCCESS;  // frees the handle on success
+            if (!ok && !cdio_) cdio_ = OpenCdio();
+            if (!ok && cdio_) OpenReader();
+        }
+        std::lock_guard<std::mutex> lock(m_);
+        ejectOk_ = ok;
+        ejectDone_ = true;
+        ejectAsked_ = false;
+        if (ok) {
+            present_ = false;
+            toc_ = Toc{};
+            ++discGeneration_;
+            reading_ = false;
+            buf_.clear();
+        }
+        data_.notify_all();
+    }
+
+    void Run() {
+        auto nextPoll = Clock::now() + kPollPeriod;
+        std::unique_lock<std::mutex> lock(m_);
+        while (!quit_) {
+            if (ejectAsked_) {
+                lock.unlock();
+                DoEject();
+                lock.lock();
+                nextPoll = Clock::now() + kPollPeriod;
+                continue;
+            }
+            const uint32_t end = bufFirst_ + static_cast<uint32_t>(buf_.size());
+            const bool read = reading_ && present_ && paranoia_ && end < std::min(limit_, want_ + kAheadSectors) &&
+                              Audible(end);
+            if (!read) {
+                if (Clock::now() >= nextPoll) {
+                    lock.unlock();
+                    Poll();
+                    lock.lock();
+                    nextPoll = Clock::now() + kPollPeriod;
+                    continue;
+                }
+                wake_.wait_until(lock, nextPoll);
+                continue;
+            }
+            const uint32_t generation = bufGeneration_;
+            const bool seek = seek_;
+            seek_ = false;
+            lock.unlock();
+            if (seek) cdio_paranoia_seek(paranoia_, static_cast<int32_t>(end) - CDIO_PREGAP_SECTORS, SEEK_SET);
+            std::vector<int16_t> sector(kSectorSamples, 0);
+            if (const int16_t* got = cdio_paranoia_read_limited(paranoia_, nullptr, kRetries))
+                std::memcpy(sector.data(), got, kSectorSamples * 2);
+            lock.lock();
+            if (generation == bufGeneration_ && end == bufFirst_ + buf_.size()) {
+                buf_.push_back(std::move(sector));
+                data_.notify_all();
+            } else {
+                seek_ = true;  // the reading moved meanwhile
+            }
+        }
+    }
+
+    std::string path_;
+    const bool image_;
+    std::function<void()> mediaChanged_;
+    // The drive thread's own.
+    CdIo_t* cdio_ = nullptr;
+    cdrom_drive_t* cdda_ = nullptr;
+    cdrom_paranoia_t* paranoia_ = nullptr;
+    std::thread thread_;
+
+    // Shared, under m_.
+    std::mutex m_;
+    std::condition_variable wake_;  // to the drive thread
+    std::condition_variable data_;  // to the program's thread
+    bool quit_ = false;
+    bool present_ = false;
+    Toc toc_;
+    uint32_t discGeneration_ = 0;
+    bool reading_ = false;
+    bool seek_ = false;
+    uint32_t limit_ = 0, want_ = 0;
+    uint32_t bufFirst_ = 0;
+    uint32_t bufGeneration_ = 0;
+    std::deque<std::vector<int16_t>> buf_;
+    bool ejectAsked_ = false, ejectDone_ = false, ejectOk_ = false;
+};
+
+class DeviceDrive : public AudioDrive {
+public:
+    explicit DeviceDrive(std::shared_ptr<DriveThread> thread)
+        : AudioDrive([thread](uint64_t first, int16_t* out, size_t frames) { thread->Render(first, out, frames); },
+                     [thread](uint64_t first) { return thread->Ready(first); }),
+          thread_(std::move(thread)) {}
+
+    bool Open(std::string* error) {
+        // What the drive thread finds is taken in on the program's thread;
+        // the token tells a late post that this drive has gone.
+        std::weak_ptr<int> alive = alive_;
+        if (!thread_->Start(error, [alive, this] {
+                plat::ScheduleAt(0, [alive, this] {
+                    if (alive.lock()) TakeDisc();
+                });
+            }))
+            return false;
+        TakeDisc();
+        return true;
+    }
+
+    std::string Name() const override { return "device:" + thread_->Path(); }
+
+    bool Play(uint32_t from, uint32_t to) override {
+        if (!present_) return false;
+        thread_->StartReading(from, to);
+        return AudioDrive::Play(from, to);
+    }
+
+    bool Eject(std::string* error) override {
+        Update();
+        const bool wasPlaying = player_.Active();
+        if (!thread_->Eject(error)) return false;
+        Unload();
         if (wasPlaying) PlayEnded(false);
         return true;
     }
 
-    void LevelChanged() override {
-        if (!cdio_) return;
-        uint16_t left = 0xFFFF, right = 0xFFFF;
-        plat::mm::CdAudioLevel(&left, &right);
-        cdio_audio_volume_t volume{};
-        if (cdio_audio_get_volume(cdio_, &volume) != DRIVER_OP_SUCCESS) volume = cdio_audio_volume_t{};
-        volume.level[0] = static_cast<uint8_t>(left >> 8);
-        volume.level[1] = static_cast<uint8_t>(right >> 8);
-        cdio_audio_set_volume(cdio_, &volume);
-    }
-
 private:
-    bool Subchannel(cdio_subchannel_t* sub) {
-        return cdio_ && cdio_audio_read_subchannel(cdio_, sub) == DRIVER_OP_SUCCESS;
+    // The disc the drive thread found: a disc taken out ends the play in
+    // progress (a failure); another disc comes in stopped.
+    void TakeDisc() {
+        Toc toc;
+        const bool present = thread_->Disc(&toc);
+        if (present == present_ && (!present || SameToc(toc, toc_))) return;
+        Update();
+        const bool wasPlaying = player_.Active();
+        if (present)
+            Load(toc);
+        else
+            Unload();
+        if (wasPlaying) PlayEnded(false);
     }
 
-    void SchedulePoll() {
-        if (poll_) plat::CancelEvent(poll_);
-        poll_ = plat::ScheduleAt(plat::Now() + kPollMs, [this] {
-            poll_ = 0;
-            Update();
-            if (playing_) SchedulePoll();
-        });
-    }
-
-    // A changed disc (or a drive opened again after an eject) has a new
-    // table of contents; libcdio keeps the old one per handle.
-    void Reopen() {
-        if (cdio_ && cdio_get_media_changed(cdio_) != 1 && present_) return;
-        if (cdio_) cdio_destroy(cdio_);
-        cdio_ = cdio_open(path_.empty() ? nullptr : path_.c_str(), DRIVER_DEVICE);
-        ReadToc();
-    }
-
-    void ReadToc() {
-        toc_ = Toc{};
-        present_ = cdio_ && ReadCdioToc(cdio_, &toc_);
-        held_ = present_ ? toc_.starts[0] : 0;
-    }
-
-    std::string path_;
-    CdIo_t* cdio_ = nullptr;
-    Toc toc_;
-    bool present_ = false;
-    bool playing_ = false;
-    uint32_t held_ = 0;
-    uint32_t startedAt_ = 0;
-    bool empty_ = false;
-    EventId poll_ = 0;
+    std::shared_ptr<DriveThread> thread_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace
 
 std::unique_ptr<Drive> MakeDeviceDrive(const std::string& device, std::string* error) {
     InstallCdioLogHandler();
-    auto drive = std::make_unique<DeviceDrive>(device);
+    struct stat st{};
+    const bool image = !device.empty() && stat(device.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    auto drive = std::make_unique<DeviceDrive>(std::make_shared<DriveThread>(device, image));
     if (!drive->Open(error)) return nullptr;
     return drive;
 }

@@ -30,7 +30,7 @@ std::function<void(bool)>& EndHandler() {
 
 std::string UnknownDrive(const std::string& spec) {
     return "TAMBORO_CDROM: unknown drive '" + plat::Printable(spec) +
-           "' (demo, sim:FILE, image:FILE, device or device:/dev/srN)";
+           "' (demo, sim:FILE, image:FILE, device, device:/dev/srN, device-analog or device-analog:/dev/srN)";
 }
 
 std::unique_ptr<Drive> MakeFromConfig() {
@@ -65,6 +65,14 @@ std::unique_ptr<Drive> MakeFromConfig() {
         if (!d) ConfigError("TAMBORO_CDROM: " + error);
         return d;
     }
+    // The drive's analog output, for a drive that cannot give its audio
+    // digitally (and a machine whose drive is wired to the sound card).
+    if (spec == "device-analog" || spec.rfind("device-analog:", 0) == 0) {
+        std::string error;
+        auto d = MakeAnalogDrive(spec == "device-analog" ? "" : spec.substr(14), &error);
+        if (!d) ConfigError("TAMBORO_CDROM: " + error);
+        return d;
+    }
     ConfigError(UnknownDrive(spec));
 }
 
@@ -72,7 +80,7 @@ std::unique_ptr<Drive> MakeFromConfig() {
 
 void CheckDriveSetting() {
     std::string spec = plat::Config("TAMBORO_CDROM");
-    if (spec.empty() || spec == "demo" || spec == "sim:" || spec == "device") return;
+    if (spec.empty() || spec == "demo" || spec == "sim:" || spec == "device" || spec == "device-analog") return;
     if (spec.rfind("sim:", 0) == 0) {
         SimDisc disc;
         std::string error;
@@ -80,7 +88,8 @@ void CheckDriveSetting() {
         return;
     }
     // The image and the device are looked at only when the drive is used.
-    if ((spec.rfind("image:", 0) == 0 && spec.size() > 6) || (spec.rfind("device:", 0) == 0 && spec.size() > 7))
+    if ((spec.rfind("image:", 0) == 0 && spec.size() > 6) || (spec.rfind("device:", 0) == 0 && spec.size() > 7) ||
+        (spec.rfind("device-analog:", 0) == 0 && spec.size() > 14))
         return;
     ConfigError(UnknownDrive(spec));
 }

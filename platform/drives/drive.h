@@ -119,8 +119,13 @@ bool IsSimulated(const Drive* drive);
 std::unique_ptr<Drive> MakeDemoDrive();
 // A disc image (image.h). Null with *error when it cannot be read.
 std::unique_ptr<Drive> MakeImageDrive(const std::string& cuePath, std::string* error);
-// `device` empty: the default drive. Null with *error when it cannot be opened.
+// The real drive, its audio read digitally (paranoia) and played through
+// the audio path; `device` empty: the default drive; a regular file: an
+// image opened by libcdio through the same reader. Null with *error when
+// it cannot be opened.
 std::unique_ptr<Drive> MakeDeviceDrive(const std::string& device, std::string* error);
+// The real drive playing through its analog output.
+std::unique_ptr<Drive> MakeAnalogDrive(const std::string& device, std::string* error);
 bool DeviceDriveExists();
 
 }  // namespace plat::drives

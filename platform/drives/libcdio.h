@@ -1,5 +1,5 @@
 // Inside the drives: what the disc image and the real drive share of
-// libcdio. Only image.cpp and device.cpp include this; libcdio goes no
+// libcdio. Only image.cpp, device.cpp and analog.cpp include this; libcdio goes no
 // further.
 #pragma once
 

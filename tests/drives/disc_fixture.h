@@ -13,14 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "mm_fixture.h"
 #include "test_support.h"
 
 namespace drives_test {
 
 constexpr int kLeadIn = 150;
-// Track lengths in frames (sectors): 2 s, 3 s 10 frames, 1 s 37 frames.
-inline const std::vector<int> kLengths = {150, 235, 112};
-
 // The sample pair at disc sample k (counted from the first track's start).
 inline void SampleAt(uint64_t k, int16_t* lr) {
     lr[0] = static_cast<int16_t>((k * 2654435761u) >> 13);
@@ -58,13 +56,6 @@ inline std::string Wav(const std::string& pcm, uint32_t rate = 44100, int channe
            Le(static_cast<uint32_t>(pcm.size()), 4) + pcm;
 }
 
-inline uint64_t TrackFirstSample(int track) {  // 1-based, from the first track's start
-    uint64_t at = 0;
-    for (int t = 1; t < track; ++t) at += kLengths[t - 1];
-    return at * 588;
-}
-inline uint64_t DiscSamples() { return TrackFirstSample(static_cast<int>(kLengths.size()) + 1); }
-
 // Runs a shell command; its standard output.
 inline std::string Run(const std::string& command) {
     std::string out;
@@ -99,6 +90,62 @@ inline std::vector<ToolTrack> CdInfo(const std::string& option, const std::strin
     }
     EXPECT_FALSE(tracks.empty()) << out;
     return tracks;
+}
+
+inline std::string Msf(int frames) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", frames / 4500, frames / 75 % 60, frames % 75);
+    return buf;
+}
+
+// Disc sectors [from, to) as bytes.
+inline std::string Sectors(int from, int to, bool bigEndian = false) {
+    return Bytes(Samples(uint64_t(from) * 588, uint64_t(to) * 588), bigEndian);
+}
+
+// Track 2's INDEX 00 lies 30 frames before its INDEX 01.
+constexpr int kGap = 30;
+constexpr int kT2 = 150, kT3 = 385, kEnd = 497;  // sectors from the first track's start
+
+inline std::string OneFileSheet(const std::string& file, const std::string& type, const std::string& firstMode = "AUDIO") {
+    return "REM made by the drive tests\nFILE \"" + file + "\" " + type + "\n  TRACK 01 " + firstMode +
+           "\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 " + Msf(kT2 - kGap) + "\n    INDEX 01 " +
+           Msf(kT2) + "\n  TRACK 03 AUDIO\n    INDEX 01 " + Msf(kT3) + "\n";
+}
+
+// Plays sectors [from, to) (from the first track's start) and waits for the end.
+inline DWORD PlayWhole(mm_test::MciTest& t, int from, int to) {
+    return t.Play(MCI_FROM | MCI_TO | MCI_WAIT, MCI_MAKE_MSF((from + kLeadIn) / 4500, (from + kLeadIn) / 75 % 60,
+                                                              (from + kLeadIn) % 75),
+                  MCI_MAKE_MSF((to + kLeadIn) / 4500, (to + kLeadIn) / 75 % 60, (to + kLeadIn) % 75));
+}
+
+// The device's answers: the track count, every track's absolute start
+// (MSF), length and type, and the disc's length, as the tool gave them.
+inline void ExpectTocAs(mm_test::MciTest& t, const std::vector<ToolTrack>& tool) {
+    ASSERT_GE(tool.size(), 2u);
+    EXPECT_EQ(t.Status(MCI_STATUS_NUMBER_OF_TRACKS), static_cast<long long>(tool.size() - 1));
+    auto msf = [](uint32_t f) { return static_cast<long long>(MCI_MAKE_MSF(f / 4500, f / 75 % 60, f % 75)); };
+    for (size_t i = 0; i + 1 < tool.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        SCOPED_TRACE("track " + std::to_string(n));
+        EXPECT_EQ(t.Status(MCI_STATUS_POSITION, n), msf(tool[i].start));
+        EXPECT_EQ(t.Status(MCI_STATUS_LENGTH, n), msf(tool[i + 1].start - tool[i].start));
+        EXPECT_EQ(t.Status(MCI_CDA_STATUS_TYPE_TRACK, n), tool[i].audio ? MCI_CDA_TRACK_AUDIO : MCI_CDA_TRACK_OTHER);
+    }
+    EXPECT_EQ(t.Status(MCI_STATUS_LENGTH), msf(tool.back().start - tool.front().start));
+}
+
+// Tracks 2 and 3 (and track 1 from `first`) played whole at full level:
+// the WAV of TAMBORO_AUDIO holds the disc's very samples.
+inline void ExpectPlaysTheDisc(mm_test::MciTest& t, const std::string& wav, int first) {
+    ASSERT_EQ(PlayWhole(t, first, kT3), 0u);
+    ASSERT_EQ(PlayWhole(t, kT3, kEnd), 0u);
+    const std::string played = testing_support::ReadFile(wav);
+    ASSERT_GT(played.size(), 44u);
+    const std::string expected = Sectors(first, kEnd);
+    ASSERT_EQ(played.size() - 44, expected.size());
+    EXPECT_TRUE(played.compare(44, std::string::npos, expected) == 0) << "the samples played differ";
 }
 
 }  // namespace drives_test

@@ -15,27 +15,6 @@ namespace {
 using mm_test::MciTest;
 using testing_support::WriteFile;
 
-std::string Msf(int frames) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", frames / 4500, frames / 75 % 60, frames % 75);
-    return buf;
-}
-
-// Disc sectors [from, to) as bytes.
-std::string Sectors(int from, int to, bool bigEndian = false) {
-    return Bytes(Samples(uint64_t(from) * 588, uint64_t(to) * 588), bigEndian);
-}
-
-// Track 2's INDEX 00 lies 30 frames before its INDEX 01.
-constexpr int kGap = 30;
-const int kT2 = 150, kT3 = 385, kEnd = 497;  // sectors from the first track's start
-
-std::string OneFileSheet(const std::string& file, const std::string& type, const std::string& firstMode = "AUDIO") {
-    return "REM made by the drive tests\nFILE \"" + file + "\" " + type + "\n  TRACK 01 " + firstMode +
-           "\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 " + Msf(kT2 - kGap) + "\n    INDEX 01 " +
-           Msf(kT2) + "\n  TRACK 03 AUDIO\n    INDEX 01 " + Msf(kT3) + "\n";
-}
-
 struct Kind {
     const char* name;
     // Writes the image into the folder; its path.
@@ -145,13 +124,6 @@ const Kind kKinds[] = {
 
 class ImageKind : public MciTest, public ::testing::WithParamInterface<Kind> {};
 
-// Plays sectors [from, to) (from the first track's start) and waits for the end.
-DWORD PlayWhole(MciTest& t, int from, int to) {
-    return t.Play(MCI_FROM | MCI_TO | MCI_WAIT, MCI_MAKE_MSF((from + kLeadIn) / 4500, (from + kLeadIn) / 75 % 60,
-                                                              (from + kLeadIn) % 75),
-                  MCI_MAKE_MSF((to + kLeadIn) / 4500, (to + kLeadIn) / 75 % 60, (to + kLeadIn) % 75));
-}
-
 TEST_P(ImageKind, AnswersAsCdInfoDoesAndPlaysTheImagesOwnSamples) {
     const Kind& kind = GetParam();
     const std::string image = kind.write(root.path());
@@ -164,18 +136,7 @@ TEST_P(ImageKind, AnswersAsCdInfoDoesAndPlaysTheImagesOwnSamples) {
     UseDrive("image:" + image);
     device = Open();
     ASSERT_NE(device, 0u);
-    EXPECT_EQ(Status(MCI_STATUS_NUMBER_OF_TRACKS), 3);
-    // Absolute places (MSF) and lengths, frame for frame.
-    for (size_t i = 0; i + 1 < tool.size(); ++i) {
-        const int t = static_cast<int>(i) + 1;
-        const uint32_t start = tool[i].start, length = tool[i + 1].start - start;
-        SCOPED_TRACE("track " + std::to_string(t));
-        EXPECT_EQ(Status(MCI_STATUS_POSITION, t), MCI_MAKE_MSF(start / 4500, start / 75 % 60, start % 75));
-        EXPECT_EQ(Status(MCI_STATUS_LENGTH, t), MCI_MAKE_MSF(length / 4500, length / 75 % 60, length % 75));
-        EXPECT_EQ(Status(MCI_CDA_STATUS_TYPE_TRACK, t), tool[i].audio ? MCI_CDA_TRACK_AUDIO : MCI_CDA_TRACK_OTHER);
-    }
-    const uint32_t disc = tool.back().start - tool.front().start;
-    EXPECT_EQ(Status(MCI_STATUS_LENGTH), MCI_MAKE_MSF(disc / 4500, disc / 75 % 60, disc % 75));
+    ExpectTocAs(*this, tool);
 
     // Every audio track played whole, at full level: the WAV is the disc's samples.
     const int first = kind.dataFirst ? kT2 : 0;
@@ -183,13 +144,7 @@ TEST_P(ImageKind, AnswersAsCdInfoDoesAndPlaysTheImagesOwnSamples) {
         EXPECT_EQ(PlayWhole(*this, 0, kT2), static_cast<DWORD>(MCIERR_HARDWARE));
         EXPECT_EQ(PlayWhole(*this, 10, 20), static_cast<DWORD>(MCIERR_HARDWARE));
     }
-    ASSERT_EQ(PlayWhole(*this, first, kT3), 0u);
-    ASSERT_EQ(PlayWhole(*this, kT3, kEnd), 0u);
-    std::string played = testing_support::ReadFile(wav);
-    ASSERT_GT(played.size(), 44u);
-    const std::string expected = Sectors(first, kEnd);
-    ASSERT_EQ(played.size() - 44, expected.size());
-    EXPECT_TRUE(played.compare(44, std::string::npos, expected) == 0) << "the samples played differ";
+    ExpectPlaysTheDisc(*this, wav, first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, ImageKind, ::testing::ValuesIn(kKinds),
