@@ -13,9 +13,10 @@ namespace plat::host {
 
 enum class Kind { Headless, Sdl };
 
-// Reads TAMBORO_HOST, TAMBORO_SCRIPT, TAMBORO_SCREEN and TAMBORO_SCALE and
-// sets up the host (virtual time for a script). Called once by main, or by a
-// test through StartHeadless.
+// Checks every platform setting (a bad one ends the process with code 2),
+// then reads TAMBORO_HOST, TAMBORO_SCRIPT and TAMBORO_SCREEN and sets up the
+// host (virtual time for a script); without a display and without
+// TAMBORO_HOST=headless it says so and ends with code 1. Called once by main.
 void Init();
 Kind Current();
 int ScreenWidth();
