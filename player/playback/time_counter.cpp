@@ -167,9 +167,7 @@ void HandlePositionBarScroll(HWND window, WPARAM code, LPARAM lParam) {
     s.elapsedMinutes = (int16_t)(s.positionSeconds / 60);
     s.elapsedSeconds = (int16_t)(s.positionSeconds % 60);
     // A failed seek is not reported.
-    PlayCd(deviceId, PLAY_FROM | PLAY_TO | PLAY_NOTIFY,
-           Tmsf(s.currentTrack, s.elapsedMinutes, s.elapsedSeconds),
-           Tmsf(s.currentTrack, s.trackLengthMinutes, s.trackLengthSeconds));
+    PlayOnFrom(s.elapsedMinutes, s.elapsedSeconds);
 }
 
 void SetPositionBarRange(int max, BOOL redraw) {

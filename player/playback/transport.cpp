@@ -53,10 +53,14 @@ bool resumeFromCounter = false;
 // once, and with repeat on the order would be stepped through for ever
 // without time passing. Such an entry is played for one second rather than
 // refused, so that every entry of the order is still heard.
-DWORD EntryEnd(int16_t track, BOOL scan, int minutes, int seconds) {
+int EntryEndSeconds(BOOL scan, int minutes, int seconds) {
     int end = minutes * 60 + seconds;
     if (scan) end = std::min(end, (S().scanTime + 1) & 0xff);
-    end = std::max(end, 1);
+    return std::max(end, 1);
+}
+
+DWORD EntryEnd(int16_t track, BOOL scan, int minutes, int seconds) {
+    const int end = EntryEndSeconds(scan, minutes, seconds);
     return Tmsf(track, end / 60, end % 60);
 }
 
@@ -503,15 +507,29 @@ int TrackEndStep(BOOL backward) {
 
 BOOL ResumeFromCounter() {
     DiscState& s = S();
-    const DWORD from = s.isScanning ? QueryCdStatus(deviceId, MCI_STATUS_POSITION, 0)
-                                    : Tmsf(s.currentTrack, s.elapsedMinutes, s.elapsedSeconds);
-    const DWORD to = Tmsf(s.currentTrack, s.trackLengthMinutes, s.trackLengthSeconds);
-    if (!PlayCd(deviceId, PLAY_FROM | PLAY_TO | PLAY_NOTIFY, from, to)) {
+    BOOL played;
+    if (s.isScanning) {
+        played = PlayCd(deviceId, PLAY_FROM | PLAY_TO | PLAY_NOTIFY,
+                        QueryCdStatus(deviceId, MCI_STATUS_POSITION, 0),
+                        EntryEnd(s.currentTrack, FALSE, s.trackLengthMinutes, s.trackLengthSeconds));
+    } else {
+        played = PlayOnFrom(s.elapsedMinutes, s.elapsedSeconds);
+    }
+    if (!played) {
         ShowQuietWarning(STRING_CANNOT_PLAY);
         return FALSE;
     }
     SetPositionBarThumb(s.positionSeconds, TRUE);
     return TRUE;
+}
+
+BOOL PlayOnFrom(int minutes, int seconds) {
+    const DiscState& s = S();
+    const int end = EntryEndSeconds(FALSE, s.trackLengthMinutes, s.trackLengthSeconds);
+    const int from = std::min(minutes * 60 + seconds, end - 1);
+    return PlayCd(deviceId, PLAY_FROM | PLAY_TO | PLAY_NOTIFY,
+                  Tmsf(s.currentTrack, from / 60, from % 60),
+                  Tmsf(s.currentTrack, end / 60, end % 60));
 }
 
 void StopPlayback() { HaltPlayback(S().isPlaying == 1); }

@@ -256,6 +256,26 @@ TEST_F(TransportTest, RewindRunsBackIntoThePreviousEntryFromItsEnd) {
     EXPECT_EQ(Plays(mark), std::vector<std::string>{"PLAY FROM=01:00:17:00 TO=01:00:20:00 NOTIFY -> 0"});
 }
 
+// Rewind that has just run back into an entry sits at the entry's end; Play
+// then plays its last second rather than an empty request that would end at
+// once and skip the entry.
+TEST_F(TransportTest, RewindEndedAtAnEntrysEndPlaysItsLastSecond) {
+    Start(kDisc);
+    Send(CMD_PLAY);
+    Send(CMD_NEXTTRACK);
+    Wait(1000);
+    Send(CMD_REWIND);
+    Wait(25);  // 0:00 of track 2: track 1 from its end
+    ASSERT_EQ(S().currentTrack, 1);
+    ASSERT_EQ(S().elapsedSeconds, 20);
+    const size_t mark = LogSize();
+    Send(CMD_PLAY);
+    EXPECT_EQ(Plays(mark), std::vector<std::string>{"PLAY FROM=01:00:19:00 TO=01:00:20:00 NOTIFY -> 0"});
+    Wait(500);
+    EXPECT_EQ(S().currentTrack, 1);
+    EXPECT_EQ(S().isPlaying, 1);
+}
+
 TEST_F(TransportTest, RewindThroughTheStartOfTheFirstEntryStops) {
     Start(kDisc);
     Send(CMD_PLAY);

@@ -132,12 +132,14 @@ TEST_P(PositionStepTest, StepsWithinTheTrack) {
         EXPECT_TRUE(Plays(log).empty());
         return;
     }
+    // At the last whole second the drive plays that second: a request from
+    // the end to the end would be empty.
     char from[64];
-    std::snprintf(from, sizeof from, "PLAY FROM=01:00:%02d:00 TO=01:00:21:00 NOTIFY -> 0", c.to);
+    std::snprintf(from, sizeof from, "PLAY FROM=01:00:%02d:00 TO=01:00:21:00 NOTIFY -> 0",
+                  std::min(c.to, 20));
     const auto plays = Plays(log);
     ASSERT_FALSE(plays.empty());
     EXPECT_EQ(plays.front(), from);
-    // A play from the last whole second reaches its end at once.
     if (c.to == 21) return;
     EXPECT_EQ(plays.size(), 1u);
     EXPECT_EQ(S().positionSeconds, c.to);
