@@ -7,6 +7,7 @@ TAMBORO_PACKAGES=(
   libcdio-utils sox mpv
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick
+  clang libclang-rt-14-dev
   desktop-file-utils
 )
 

@@ -713,3 +713,16 @@ BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD data) {
     UpdateWindow(v->frame);
     return ok ? TRUE : FALSE;
 }
+
+namespace plat::shell {
+
+// The help file parser alone, for its fuzz target (tests/fuzz): the topics
+// found, after the lookup the viewer makes first.
+size_t ParseHelpSource(const std::string& source);
+size_t ParseHelpSource(const std::string& source) {
+    HelpFile f = Parse("FUZZ.HLP", source);
+    FindTopic(f, f.contents);
+    return f.topics.size();
+}
+
+}  // namespace plat::shell
