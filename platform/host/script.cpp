@@ -54,6 +54,8 @@ const NamedKey kNamedKeys[] = {
     {"SHIFT", VK_SHIFT, 0},     {"CTRL", VK_CONTROL, 0},    {"CONTROL", VK_CONTROL, 0},
     {"ALT", VK_MENU, 0},        {"MENU", VK_MENU, 0},       {"PAUSE", VK_PAUSE, 0},
     {"CAPSLOCK", VK_CAPITAL, 0}, {"NUMLOCK", VK_NUMLOCK, 0},
+    {"MEDIA_PLAY_PAUSE", VK_MEDIA_PLAY_PAUSE, 0}, {"MEDIA_STOP", VK_MEDIA_STOP, 0},
+    {"MEDIA_NEXT", VK_MEDIA_NEXT_TRACK, 0}, {"MEDIA_PREV", VK_MEDIA_PREV_TRACK, 0},
 };
 
 // Punctuation of the US layout: the key, and the character with and

@@ -83,6 +83,10 @@ unsigned ToVk(SDL_Keycode k) {
         case SDLK_KP_MINUS: return VK_SUBTRACT;
         case SDLK_KP_PERIOD: return VK_DECIMAL;
         case SDLK_KP_DIVIDE: return VK_DIVIDE;
+        case SDLK_AUDIOPLAY: return VK_MEDIA_PLAY_PAUSE;
+        case SDLK_AUDIOSTOP: return VK_MEDIA_STOP;
+        case SDLK_AUDIONEXT: return VK_MEDIA_NEXT_TRACK;
+        case SDLK_AUDIOPREV: return VK_MEDIA_PREV_TRACK;
         // The punctuation keys' codes are the characters they type unshifted.
         default: return k > 0 && k < 0x80 ? PunctuationVk(char(k)) : 0;
     }

@@ -633,6 +633,12 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN rgn, UINT flags);
 #define VK_F11 0x7A
 #define VK_F12 0x7B
 #define VK_NUMLOCK 0x90
+// The media keys of later keyboards (the interface's later values); the
+// SDL host and the desktop's media controls send them.
+#define VK_MEDIA_NEXT_TRACK 0xB0
+#define VK_MEDIA_PREV_TRACK 0xB1
+#define VK_MEDIA_STOP 0xB2
+#define VK_MEDIA_PLAY_PAUSE 0xB3
 
 int GetKeyState(int virtualKey);  // high bit: down; low bit: toggled
 int GetAsyncKeyState(int virtualKey);

@@ -166,15 +166,24 @@ void plat::user::Key(UINT vk, bool down, char ch) {
         c.keyState[vk] &= ~0x80;
     }
     bool alt = (c.keyState[VK_MENU] & 0x80) != 0;
+    const bool media = vk >= VK_MEDIA_NEXT_TRACK && vk <= VK_MEDIA_PLAY_PAUSE;
     Window* target = Get(c.focus);
     bool system = false;
     if (!target) {
         target = Get(c.active);
-        system = true;  // no focus (an icon): keys arrive as system keys
+        system = !media;  // no focus (an icon): keys arrive as system keys
+    }
+    if (!target && media) {
+        // The desktop hands the media keys to the program even when none of
+        // its windows is active: they go to its main window, the first
+        // window it made that no other window owns.
+        for (HWND t : c.topLevels)
+            if (Window* w = Get(t); w && !w->owner && (w->style & WS_VISIBLE) && (!target || w->hwnd.v < target->hwnd.v))
+                target = w;
     }
     if (!target) return;
     if (Blocked(target)) return;
-    if (alt || vk == VK_MENU || vk == VK_F10) system = true;
+    if (!media && (alt || vk == VK_MENU || vk == VK_F10)) system = true;
     if (alt && (c.keyState[VK_CONTROL] & 0x80)) system = false;
     LPARAM l = 1 | ((LPARAM)(BYTE)ch << 16);
     if (alt) l |= (1L << 29);

@@ -209,6 +209,30 @@ HeldLetter* HeldOf(WPARAM key) {
     return key >= 'A' && key <= 'Z' ? &heldLetters[key - 'A'] : nullptr;
 }
 
+// The media keys (of the keyboard, and of the desktop's media controls) act
+// as the letters do: play/pause is P while the player is stopped and U
+// while it plays or is paused, stop is S, next N, previous E. A media key's
+// release goes to the letter its press chose, whatever the press did.
+WPARAM mediaLetters[4];
+
+bool IsMediaKey(WPARAM key) { return key >= VK_MEDIA_NEXT_TRACK && key <= VK_MEDIA_PLAY_PAUSE; }
+
+WPARAM LetterOfMediaKey(WPARAM key, bool press) {
+    WPARAM& chosen = mediaLetters[key - VK_MEDIA_NEXT_TRACK];
+    if (press && !chosen) {
+        const DiscState& d = discState;
+        switch (key) {
+            case VK_MEDIA_PLAY_PAUSE:
+                chosen = (!d.isPlaying && d.transportMode != TRANSPORT_PAUSED) ? 'P' : 'U';
+                break;
+            case VK_MEDIA_STOP: chosen = 'S'; break;
+            case VK_MEDIA_NEXT_TRACK: chosen = 'N'; break;
+            default: chosen = 'E'; break;
+        }
+    }
+    return chosen;
+}
+
 // Lets go of the button a letter pressed: raised again, and drawn so where
 // the present layout shows it.
 void LetGo(int b) {
@@ -222,11 +246,21 @@ void LetGo(int b) {
 }  // namespace
 
 bool IsLetterDown(WPARAM key) {
+    if (IsMediaKey(key)) {
+        key = mediaLetters[key - VK_MEDIA_NEXT_TRACK];
+        if (!key) return false;
+    }
     const HeldLetter* held = HeldOf(key);
     return held && held->down;
 }
 
 LRESULT HandleKeyCommand(HWND window, WPARAM key, LPARAM phase) {
+    if (IsMediaKey(key)) {
+        const WPARAM letter = LetterOfMediaKey(key, phase == 0);
+        if (!letter) return 0;
+        if (phase != 0) mediaLetters[key - VK_MEDIA_NEXT_TRACK] = 0;
+        return HandleKeyCommand(window, letter, phase);
+    }
     const Route* route = Find(letterRoutes, key);
     if (!route || (key == 'V' && discState.excludeVolumeControl)) return 0;
     const int b = ButtonOf(*route);
