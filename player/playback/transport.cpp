@@ -369,6 +369,9 @@ LRESULT CommandHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             return COMMAND_DONE;
 
         case CMD_LIBRARY:
+            // One at a time: a second one would rebuild and free the list
+            // under the open dialog.
+            if (LibraryDialogOpen()) return COMMAND_REFUSED;
             ScanLibrary();
             RunLibraryDialog();
             FreeLibraryList();

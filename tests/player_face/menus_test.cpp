@@ -62,7 +62,8 @@ class MenuCommandTest : public FaceTest, public ::testing::WithParamInterface<Me
 
 TEST_P(MenuCommandTest, MovesTheFocusToItsButton) {
     const MenuCase& c = GetParam();
-    if (c.mini) WriteIni("[OPTIONS]\r\nminiwindow=1\r\n");
+    // A settings file, so that the library opens without a warning first.
+    WriteIni(c.mini ? "[OPTIONS]\r\nminiwindow=1\r\n" : "[OPTIONS]\r\n");
     Start(Tracks(12));
     // Start from a control that none of the commands uses: the right
     // volume bar, or the mini Pause button.
