@@ -38,6 +38,9 @@ HWND CreateDdeWindow(HINSTANCE instance, HINSTANCE previous) {
 }
 
 HWND DdeInitiate(ATOM application, ATOM topic) {
+    // The answers to this initiation decide: a server of an earlier one may
+    // have gone without ending its conversation.
+    ddeServer = HWND();
     ddeInitiating = 1;
     SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, (WPARAM)(uint16_t)ddeWindow, MAKELONG(application, topic));
     ddeInitiating = 0;
