@@ -37,6 +37,8 @@ struct SdlHost {
     bool pendingKey = false;
     unsigned pendingVk = 0;
     char pendingCh = 0;
+    // The pointer left one of the windows and has not been seen since.
+    bool pointerLeft = false;
     // Frames shown, and when the last one was (platform clock).
     uint64_t frames = 0;
     uint32_t lastFrame = 0;
@@ -181,6 +183,7 @@ void Handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             g.desktop->WindowEvent(e.window);
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) g.pointerLeft = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // Keys released while another window had the keyboard never
                 // reach us; let them go so Alt is not stuck down.
@@ -189,6 +192,7 @@ void Handle(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEMOTION: {
+            g.pointerLeft = false;
             POINT p;
             if (!g.desktop->ToScreen(e.motion.windowID, e.motion.x, e.motion.y, &p)) break;
             g.mouse = p;
@@ -375,6 +379,12 @@ void WaitForWork(uint32_t deadline) {
     Handle(e);
     while (!placesInput(e) && SDL_PollEvent(&e)) Handle(e);
     FlushPendingKey();
+    // The pointer left our windows (not for another of them): no hover or
+    // press outlives it.
+    if (g.pointerLeft && !SDL_GetMouseFocus()) {
+        g.pointerLeft = false;
+        user::MouseLeave();
+    }
     g.desktop->AfterEvents();
 }
 

@@ -257,6 +257,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             DestroyWindow(hwnd);
             return 0;
+        case WM_CANCELMODE:
+            // Whatever the capture served is over: the capture goes.
+            if (GetCapture() == hwnd) ReleaseCapture();
+            return 0;
         case WM_QUERYENDSESSION:
         case WM_QUERYOPEN:
             return TRUE;

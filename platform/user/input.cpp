@@ -84,6 +84,15 @@ void plat::user::MouseMove(int x, int y) {
         Post(w->hwnd, WM_NCMOUSEMOVE, (WPARAM)hit, MAKELPARAM((int16_t)x, (int16_t)y));
 }
 
+void plat::user::MouseLeave() {
+    EnsureInit();
+    Core& c = C();
+    c.cursor = POINT{-1, -1};
+    Window* w = Get(c.capture);
+    if (!w) return;
+    Post(w->hwnd, WM_MOUSEMOVE, MouseKeys(), ClientPoint(w, c.cursor));
+}
+
 void plat::user::MouseButton(int x, int y, int button, bool down) {
     EnsureInit();
     Core& c = C();

@@ -87,6 +87,10 @@ void ModalLoop(const std::function<bool()>& done,
 // 1 right, 2 middle. A key's `ch` is the character it types (0 for none);
 // TranslateMessage turns it into WM_CHAR.
 void MouseMove(int x, int y);
+// The pointer left the host's window: the capture's window (a press, a
+// drag, a tip) gets a move to a point off the screen, so that it ends
+// what the pointer was over.
+void MouseLeave();
 void MouseButton(int x, int y, int button, bool down);
 void MouseWheel(int x, int y, int delta);
 void Key(UINT virtualKey, bool down, char ch);

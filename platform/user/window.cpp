@@ -495,7 +495,14 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         w->style |= WS_DISABLED;
         Core& c = C();
         if (c.focus == hwnd || IsChild(hwnd, c.focus)) SetFocus(HWND());
-        if (c.capture == hwnd) ReleaseCapture();
+        // The window (or one of its children) holds the capture: it is told
+        // to cancel what the capture served (a press, a drag, a tip), and
+        // the capture goes in any case.
+        const HWND capture = c.capture;
+        if (capture && (capture == hwnd || IsChild(hwnd, capture))) {
+            SendMessage(capture, WM_CANCELMODE, 0, 0);
+            if (C().capture == capture) ReleaseCapture();
+        }
     }
     SendMessage(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
     return wasDisabled;

@@ -27,6 +27,20 @@ const ResString strings[] = {
     {18, "Scanning"},
     {19, "Unable to open the \"tamboro.ini\" file."},
     {20, "Unable to allocate needed memory."},
+    // The mini layout's tips, one for each picture button (record - 6).
+    {22, "Play CD"},
+    {23, "Pause CD"},
+    {24, "Stop CD"},
+    {25, "Fast Foward"},
+    {26, "Rewind"},
+    {27, "Next Track"},
+    {28, "Previous Track"},
+    {29, "Scan CD"},
+    {30, "Mini/Max Screen"},
+    {31, "Volume Increase"},
+    {32, "Volume Decrease"},
+    {33, "Track Names"},
+    {34, "Time Display"},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "playback/transport.h"
 #include "shell/face_control_table.h"
 #include "shell/face_painting.h"
+#include "shell/hover_tips.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/player_messages.h"
@@ -218,6 +219,8 @@ int PointY(LPARAM lParam) { return (int16_t)HIWORD(lParam); }
 }  // namespace
 
 LRESULT HandleLeftButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A tip goes when a button goes down (the press takes the capture anew).
+    RemoveTip();
     if (!mouseCaptured) {
         SetCapture(window);
         mouseCaptured = 1;
@@ -255,8 +258,9 @@ LRESULT HandleMouseMove(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         GridMove(x, y);
         return 0;
     }
-    // The hover tips join here.
-    return DefWindowProc(window, message, wParam, lParam);
+    // A press that hit nothing is still a press: no tip under it.
+    if (wParam & MK_LBUTTON) return DefWindowProc(window, message, wParam, lParam);
+    return TipStep(window, message, wParam, lParam);
 }
 
 LRESULT HandleLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -277,7 +281,27 @@ LRESULT HandleLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     GridRelease();
     pressedControl = 0;
     pressedShown = 0;
+    RemoveTip();
     return DefWindowProc(window, message, wParam, lParam);
+}
+
+void CancelMouse(HWND window) {
+    RemoveTip();
+    if (pressedControl && pressedShown)
+        DrawFaceControl(HDC(), mainWindow, &faceControls[pressedControl - 1], pressedControl - 1);
+    pressedControl = 0;
+    pressedShown = 0;
+    if (pressedCellNumber && pressedCellShown) {
+        const DiscState& s = discState;
+        DrawGridCell((uint16_t)pressedCellIndex, TRUE, mainWindow, pressedCellTrack, CELL_NORMAL);
+        if (s.currentTrack >= 0) DrawGridCell(s.playIndex, TRUE, mainWindow, s.currentTrack, CELL_CURRENT);
+    }
+    pressedCellNumber = 0;
+    pressedCellShown = 0;
+    if (mouseCaptured) {
+        if (GetCapture() == window) ReleaseCapture();
+        mouseCaptured = 0;
+    }
 }
 
 // ---- The scroll bars -------------------------------------------------------

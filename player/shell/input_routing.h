@@ -52,6 +52,10 @@ LRESULT HandleKeyUp(HWND window, UINT message, WPARAM key, LPARAM lParam);
 LRESULT HandleLeftButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT HandleMouseMove(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT HandleLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_CANCELMODE (the window is disabled under its capture, a modal box
+// comes up): the tip goes, a pressed button or cell comes up without its
+// command, the capture is let go.
+void CancelMouse(HWND window);
 
 // The procedure that subclasses the four child scroll bars; SubclassScrollBar
 // installs it and keeps the bar's previous procedure (slots in the order

@@ -14,6 +14,7 @@
 #include "show_warning.h"
 #include "shell/face_control_table.h"
 #include "shell/face_painting.h"
+#include "shell/hover_tips.h"
 #include "shell/input_routing.h"
 #include "shell/menus.h"
 #include "shell/player_messages.h"
@@ -204,9 +205,35 @@ HWND OpenPlayer(HINSTANCE instance, int* exitCode) {
     return window;
 }
 
+namespace {
+
+// Commands that open a window (a dialog, the help viewer) or change the
+// layout under the pointer: a shown tip goes first, so that nothing opens
+// under the tip's capture.
+bool ClearsTheTip(UINT message) {
+    switch (message) {
+        case CMD_TRACKNAMES:
+        case CMD_VOLUME:
+        case CMD_ABOUT:
+        case CMD_OPTIONS:
+        case CMD_PROGRAM:
+        case CMD_HELP:
+        case CMD_LIBRARY:
+        case CMD_MINIWINDOW:
+        case CMD_EXIT:
+        case MSG_TOGGLEMINI:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 namespace tamboro {
 
 LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (tipTarget && ClearsTheTip(message)) RemoveTip();
     LRESULT offered;
     if (OfferToCommandHandler(window, message, wParam, lParam, &offered)) return offered;
 
@@ -262,6 +289,10 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
         case WM_LBUTTONUP:
             return HandleLeftButtonUp(window, message, wParam, lParam);
+
+        case WM_CANCELMODE:
+            CancelMouse(window);
+            return 0;
 
         case WM_TIMER:
             if (wParam == TIMER_DISCPOLL) {

@@ -95,3 +95,41 @@ TEST_F(UserTest, DoubleClicksOnlyForClassesThatAskForThem) {
     EXPECT_EQ(Count(WM_LBUTTONDBLCLK, dbl), 1);
     EXPECT_EQ(Count(WM_LBUTTONDOWN, dbl), 3);
 }
+
+TEST_F(UserTest, DisablingTheCapturesWindowCancelsItsModeAndLettingThePointerLeaveEndsHover) {
+    HWND top = MakeTop();
+    HWND child = CreateWindow("RECORDER", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 40, top, HMENU(7),
+                              HINSTANCE(), nullptr);
+    // A child holds the capture: disabling its parent cancels its mode.
+    SetCapture(child);
+    Log().clear();
+    EnableWindow(top, FALSE);
+    EXPECT_EQ(Count(WM_CANCELMODE, child), 1);
+    EXPECT_EQ(GetCapture(), HWND());
+    EnableWindow(top, TRUE);
+    // A window without the capture is disabled quietly.
+    Log().clear();
+    EnableWindow(child, FALSE);
+    EXPECT_EQ(Count(WM_CANCELMODE), 0);
+    EnableWindow(child, TRUE);
+
+    // The pointer leaving the host's window: the capture's window gets one
+    // move to a point off the screen; without a capture nobody hears of it.
+    SetCapture(top);
+    Log().clear();
+    plat::user::MouseLeave();
+    plat::host::RunUntilIdle();
+    ASSERT_EQ(Count(WM_MOUSEMOVE, top), 1);
+    for (auto& s : Log())
+        if (s.message == WM_MOUSEMOVE) {
+            POINT p{(int16_t)LOWORD(s.lParam), (int16_t)HIWORD(s.lParam)};
+            ClientToScreen(top, &p);
+            EXPECT_EQ(p.x, -1);
+            EXPECT_EQ(p.y, -1);
+        }
+    ReleaseCapture();
+    Log().clear();
+    plat::user::MouseLeave();
+    plat::host::RunUntilIdle();
+    EXPECT_EQ(Count(WM_MOUSEMOVE), 0);
+}
