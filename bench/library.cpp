@@ -1,0 +1,70 @@
+// The Library dialog with a settings file of 50, 5,000 and 50,000 disc
+// sections: the scan of the file's raw text, every name read, the list
+// filled and the dialog's first paint, as L opens it (the dialog is
+// created modeless here so that the figure stops at its first paint).
+#include <benchmark/benchmark.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/host.h"
+#include "library/library_dialog.h"
+#include "shell/main_window.h"
+
+namespace {
+
+std::string root;
+
+HWND Player() {
+    static HWND window = [] {
+        char dir[] = "/tmp/tamboro-bench-XXXXXX";
+        if (!mkdtemp(dir)) std::abort();
+        root = dir;
+        setenv("TAMBORO_ROOT", dir, 1);
+        setenv("TAMBORO_CDROM", "demo", 1);
+        plat::host::StartHeadless();
+        int exitCode = 0;
+        HWND w = OpenPlayer(HINSTANCE(1), &exitCode);
+        if (!w) std::abort();
+        plat::host::RunScript("wait 3000\n");
+        return w;
+    }();
+    return window;
+}
+
+void WriteSections(int n) {
+    const std::string path = root + "/drive_c/WINDOWS/tamboro.ini";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fputs("[OPTIONS]\r\nexclude=0\r\n", f);
+    for (int i = 0; i < n; ++i)
+        std::fprintf(f, "[%d]\r\nname=Disc %d\r\nauthor=Someone\r\n 1=First\r\n 2=Second\r\n",
+                     100000 + i, i);
+    std::fclose(f);
+}
+
+void BM_LibraryOpen(benchmark::State& state) {
+    Player();
+    WriteSections((int)state.range(0));
+    int entries = 0;
+    for (auto _ : state) {
+        ScanLibrary();
+        entries = LibraryCount();
+        HWND dialog = CreateDialog(HINSTANCE(1), LIBRARY_TEMPLATE, HWND(), LibraryDialog);
+        UpdateWindow(dialog);
+        state.PauseTiming();
+        DestroyWindow(dialog);
+        FreeLibraryList();
+        plat::host::RunUntilIdle();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = entries;
+}
+BENCHMARK(BM_LibraryOpen)->Arg(50)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
