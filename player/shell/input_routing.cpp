@@ -132,7 +132,9 @@ LRESULT SendFromControl(int index) {
     previousFocus = focusedControl;
     focusedControl = (int16_t)index;
     DrawFaceControl(HDC(), mainWindow, &faceControls[index], index);
-    return SendCommand(faceControls[index].command);
+    const LRESULT r = SendCommand(faceControls[index].command);
+    LetGoOfLettersUpElsewhere();
+    return r;
 }
 
 void PutFocusRing(int index) {
@@ -192,9 +194,7 @@ LRESULT HandleKeyUp(HWND window, UINT message, WPARAM key, LPARAM lParam) {
     // letter may have taken the focus away from it since).
     if (IsLetterDown(key)) {
         SendMessage(window, MSG_KEYCOMMAND, key, 1);
-        letterKeyDown = 0;
-        for (WPARAM k = 'A'; k <= 'Z'; ++k)
-            if (IsLetterDown(k)) letterKeyDown = 1;
+        letterKeyDown = AnyLetterDown() ? 1 : 0;
         return 0;
     }
     return DefWindowProc(window, message, key, lParam);

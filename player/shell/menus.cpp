@@ -245,6 +245,23 @@ void LetGo(int b) {
 
 }  // namespace
 
+bool AnyLetterDown() {
+    for (const HeldLetter& held : heldLetters)
+        if (held.down) return true;
+    return false;
+}
+
+void LetGoOfLettersUpElsewhere() {
+    for (int i = 0; i < 26; ++i) {
+        HeldLetter& held = heldLetters[i];
+        if (!held.down || (GetKeyState('A' + i) & 0x8000)) continue;
+        held.down = false;
+        if (held.button != NONE) LetGo(held.button);
+        held.button = NONE;
+    }
+    letterKeyDown = AnyLetterDown() ? 1 : 0;
+}
+
 bool IsLetterDown(WPARAM key) {
     if (IsMediaKey(key)) {
         key = mediaLetters[key - VK_MEDIA_NEXT_TRACK];
@@ -290,6 +307,7 @@ LRESULT HandleKeyCommand(HWND window, WPARAM key, LPARAM phase) {
     held.button = NONE;
     if (b == NONE) {
         SendMessage(window, route->message, 0, 0);
+        LetGoOfLettersUpElsewhere();
     } else if (!SendFromControl(b)) {
         RestoreFocus();
         // A refused Next or Previous says "Stopped" only where the player

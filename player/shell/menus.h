@@ -29,8 +29,13 @@ bool HandleMenuSelect(HWND window, WPARAM wParam, LPARAM lParam);
 // MSG_KEYCOMMAND: 1 when `key` is a command letter, else 0. `phase` 0 is
 // the key going down, anything else the key coming up.
 LRESULT HandleKeyCommand(HWND window, WPARAM key, LPARAM phase);
-// Whether command letter `key` went down and has not come up yet.
+// Whether command letter `key` (or any) went down and has not come up yet.
 bool IsLetterDown(WPARAM key);
+bool AnyLetterDown();
+// After a command, which may have run a dialog: a letter held before it
+// whose key came up while another window had the keyboard (its release
+// never reached the player) lets go of its button and sends nothing.
+void LetGoOfLettersUpElsewhere();
 // MSG_TOGGLEMINI: switches the layout; 1.
 LRESULT ToggleMiniLayout(HWND window);
 // CMD_PROGRAM: 0 without a disc, else runs the Program dialog and acts on

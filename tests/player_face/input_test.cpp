@@ -235,6 +235,12 @@ const std::vector<ChordCase> kChords = {
     // go of, and the release plays from the mini layout's.
     {"HeldAcrossTheLayoutSwitch", false, "keydown P\nkeydown M\nkeyup M\nkeyup P\n", {"PLAY"},
      1, 28},
+    // About opens on A's release and takes the keyboard: P comes up in
+    // the dialog, so Play is let go of when About closes, and not sent.
+    {"ReleasedWhileAboutIsOpen", false, "keydown P\nkeydown A\nkeyup A\nkeyup P\nkey ESCAPE\n",
+     {}, 0, 19},
+    {"ReleasedWhileAboutOpenedByAClickIsOpen", false,
+     "keydown P\nCLICKABOUT\nkeyup P\nkey ESCAPE\n", {}, 0, 19},
     {"HeldAcrossTheLayoutSwitchAndBack", false,
      "keydown P\nkey M\nkeydown S\nkey M\nkeyup P\nkeyup S\n", {"PLAY", "STOP"}, 0, 13},
 };
@@ -249,7 +255,10 @@ TEST_P(ChordTest, EveryLetterReleasesItsButtonAndSendsItsCommand) {
         Do("wait 1000\n");
     }
     const size_t log = LogSize();
-    Do(c.keys);
+    std::string keys = c.keys;
+    if (const size_t at = keys.find("CLICKABOUT"); at != std::string::npos)
+        keys.replace(at, 10, "click " + At(Centre(19).x, Centre(19).y));
+    Do(keys);
     std::vector<std::string> requests;
     for (const std::string& l : LogLines({"PLAY", "PAUSE", "STOP"}, log))
         requests.push_back(l.substr(0, l.find(' ')));
