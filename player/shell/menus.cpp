@@ -251,10 +251,22 @@ bool AnyLetterDown() {
     return false;
 }
 
+namespace {
+
+// The key whose state says whether a letter is still held: the media key
+// whose press chose the letter, or the letter's own.
+int SourceKey(WPARAM letter) {
+    for (int j = 0; j < 4; ++j)
+        if (mediaLetters[j] == letter) return VK_MEDIA_NEXT_TRACK + j;
+    return (int)letter;
+}
+
+}  // namespace
+
 void LetGoOfLettersUpElsewhere() {
     for (int i = 0; i < 26; ++i) {
         HeldLetter& held = heldLetters[i];
-        if (!held.down || (GetKeyState('A' + i) & 0x8000)) continue;
+        if (!held.down || (GetKeyState(SourceKey('A' + i)) & 0x8000)) continue;
         held.down = false;
         if (held.button != NONE) LetGo(held.button);
         held.button = NONE;

@@ -241,6 +241,10 @@ const std::vector<ChordCase> kChords = {
      {}, 0, 19},
     {"ReleasedWhileAboutOpenedByAClickIsOpen", false,
      "keydown P\nCLICKABOUT\nkeyup P\nkey ESCAPE\n", {}, 0, 19},
+    // A media key held while a click is sent: the key is still down, so
+    // its letter stays held and its release plays.
+    {"MediaKeyHeldOverAClick", false,
+     "keydown MEDIA_PLAY_PAUSE\nCLICKSTOP\nkeyup MEDIA_PLAY_PAUSE\n", {"PLAY"}, 1, 11},
     {"HeldAcrossTheLayoutSwitchAndBack", false,
      "keydown P\nkey M\nkeydown S\nkey M\nkeyup P\nkeyup S\n", {"PLAY", "STOP"}, 0, 13},
 };
@@ -256,8 +260,9 @@ TEST_P(ChordTest, EveryLetterReleasesItsButtonAndSendsItsCommand) {
     }
     const size_t log = LogSize();
     std::string keys = c.keys;
-    if (const size_t at = keys.find("CLICKABOUT"); at != std::string::npos)
-        keys.replace(at, 10, "click " + At(Centre(19).x, Centre(19).y));
+    for (const auto& [word, button] : {std::pair<std::string, int>{"CLICKABOUT", 19}, {"CLICKSTOP", 13}})
+        if (const size_t at = keys.find(word); at != std::string::npos)
+            keys.replace(at, word.size(), "click " + At(Centre(button).x, Centre(button).y));
     Do(keys);
     std::vector<std::string> requests;
     for (const std::string& l : LogLines({"PLAY", "PAUSE", "STOP"}, log))
