@@ -12,6 +12,7 @@
 #include <set>
 
 #include "host/sdl_desktop.h"
+#include "kernel/kernel.h"
 #include "user/user.h"
 
 namespace plat::host::sdl {
@@ -20,18 +21,7 @@ namespace {
 
 // Window texts are the programs' 8-bit characters (Latin-1); the desktop
 // wants UTF-8.
-std::string Utf8(const std::string& latin1) {
-    std::string out;
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string Utf8(const std::string& latin1) { return kernel::Latin1ToUtf8(latin1); }
 
 bool IsMenu(const user::Window* w) { return w->cls && w->cls->name == "#32768"; }
 

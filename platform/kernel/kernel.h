@@ -64,6 +64,8 @@ std::string DosPath(const std::string& hostPath);
 namespace kernel {
 std::string UpperAscii(std::string s);
 std::string LowerAscii(std::string s);
+// The programs' 8-bit (ANSI, Latin-1) text as UTF-8, for the host.
+std::string Latin1ToUtf8(const std::string& latin1);
 }  // namespace kernel
 
 // ---- Handles -------------------------------------------------------------

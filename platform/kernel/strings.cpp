@@ -20,6 +20,8 @@
 
 #include <windows.h>
 
+#include "kernel/kernel.h"
+
 namespace {
 
 unsigned char UpperChar(unsigned char c) {
@@ -209,4 +211,17 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...) {
     std::memcpy(buffer, out.data(), out.size());
     buffer[out.size()] = 0;
     return static_cast<int>(out.size());
+}
+
+std::string plat::kernel::Latin1ToUtf8(const std::string& latin1) {
+    std::string out;
+    for (unsigned char c : latin1) {
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kernel/kernel.h"
+
 namespace plat::shell {
 
 namespace {
@@ -25,19 +27,7 @@ std::string Home(const char* variable, const char* fallback) {
     return std::string(home && *home ? home : "/") + "/" + fallback;
 }
 
-// ANSI (Latin-1) text as UTF-8.
-std::string Utf8(const std::string& ansi) {
-    std::string out;
-    for (unsigned char c : ansi) {
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string Utf8(const std::string& ansi) { return kernel::Latin1ToUtf8(ansi); }
 
 // The part of a file name that stands for a group or an item.
 std::string Slug(const std::string& name, const char* empty) {
