@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -87,6 +88,12 @@ public:
         return present_;
     }
 
+    // Whether the disc's audio can be read digitally.
+    bool Readable() {
+        std::lock_guard<std::mutex> lock(m_);
+        return readable_;
+    }
+
     // A play from `from` up to `limit` (absolute frames) is starting.
     void StartReading(uint32_t from, uint32_t limit) {
         std::lock_guard<std::mutex> lock(m_);
@@ -114,7 +121,7 @@ public:
             const size_t within = static_cast<size_t>(sample % kSamplesPerFrame);
             const size_t n = std::min(frames - i, kSamplesPerFrame - within);
             const int16_t* data = nullptr;
-            if (Audible(sector)) {
+            if (readable_ && Audible(sector)) {
                 AskLocked(sector);
                 const uint32_t generation = discGeneration_;
                 data_.wait_until(lock, Clock::now() + kRenderWait, [&] {
@@ -186,6 +193,7 @@ private:
         if (present) OpenReader();
         std::lock_guard<std::mutex> lock(m_);
         present_ = present;
+        readable_ = present && paranoia_;
         toc_ = present ? toc : Toc{};
         ++discGeneration_;
         reading_ = false;
@@ -258,8 +266,10 @@ private:
         ejectOk_ = ok;
         ejectDone_ = true;
         ejectAsked_ = false;
+        readable_ = present_ && paranoia_;
         if (ok) {
             present_ = false;
+            readable_ = false;
             toc_ = Toc{};
             ++discGeneration_;
             reading_ = false;
@@ -326,6 +336,7 @@ private:
     std::condition_variable data_;  // to the program's thread
     bool quit_ = false;
     bool present_ = false;
+    bool readable_ = false;  // paranoia reads this disc
     Toc toc_;
     uint32_t discGeneration_ = 0;
     bool reading_ = false;
@@ -362,6 +373,17 @@ public:
 
     bool Play(uint32_t from, uint32_t to) override {
         if (!present_) return false;
+        // A drive that does not give its audio digitally refuses to play
+        // (MCI answers a hardware error), once saying what to do instead.
+        if (!thread_->Readable()) {
+            static bool said = false;
+            if (!said)
+                std::fprintf(stderr, "%s: %s: the disc's audio cannot be read digitally; "
+                                     "TAMBORO_CDROM=device-analog plays it through the drive's analog output\n",
+                             plat::ProgramName().c_str(), thread_->Path().c_str());
+            said = true;
+            return false;
+        }
         thread_->StartReading(from, to);
         return AudioDrive::Play(from, to);
     }
