@@ -9,6 +9,7 @@ TAMBORO_PACKAGES=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   clang libclang-rt-14-dev
   desktop-file-utils
+  libsystemd-dev dbus playerctl
 )
 
 tamboro_ensure_packages() {

@@ -513,6 +513,15 @@ BOOL CloseWindow(HWND hwnd);  // minimises, as in the 16-bit interface
 
 // Activation, focus, capture
 HWND SetActiveWindow(HWND hwnd);
+// An addition of this platform: the program offers its main window to the
+// desktop's media controls (MPRIS on the session bus). Their requests reach
+// the window as the media keys (VK_MEDIA_*), exactly as from the keyboard;
+// Raise activates the window, Quit sends it WM_SYSCOMMAND SC_CLOSE. What
+// they show (playing or not, the track, its length, the position) comes
+// from the cdaudio device; their name for the program is the window's
+// caption. Without a session bus nothing happens. Call it once; FALSE when
+// the window is not one or the controls are already offered.
+BOOL RegisterMediaControls(HWND hwnd);
 HWND GetActiveWindow();
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();

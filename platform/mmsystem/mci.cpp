@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <strings.h>
 #include <thread>
 #include <vector>
@@ -53,6 +54,9 @@ struct State {
     std::vector<std::pair<uint32_t, std::string>> notifyLines;
     NotifyObserver observer;
     bool endHandlerSet = false;
+    // The copy other threads read (WatchCdAudio).
+    bool watched = false;
+    uint32_t playTo = 0;  // the end of the last play started
 };
 
 State& S() {
@@ -89,6 +93,50 @@ void EndPending(WPARAM code) {
     Notify(s.pendingWindow, s.pendingDevice, code);
 }
 
+struct Shared {
+    std::mutex mutex;
+    CdAudioSnapshot snapshot;
+};
+
+Shared& Snapshot() {
+    static Shared shared;
+    return shared;
+}
+
+// The copy is taken from what the drive holds right after a command, when
+// mciSendCommand has already brought it up to the clock; so taking it ends
+// no play and writes nothing to the device log.
+void Publish(Drive* drive) {
+    CdAudioSnapshot snap;
+    snap.clock = plat::Now();
+    if (drive && drive->MediaPresent() && drive->DiscToc().Tracks() > 0) {
+        const Toc& toc = drive->DiscToc();
+        snap.trackStarts = toc.starts;
+        snap.leadOut = toc.leadOut;
+        snap.position = drive->Position();
+        snap.playTo = S().playTo;
+        switch (drive->CurrentMode()) {
+        case Mode::Playing: snap.mode = CdAudioSnapshot::Mode::Playing; break;
+        case Mode::Paused: snap.mode = CdAudioSnapshot::Mode::Paused; break;
+        default: snap.mode = CdAudioSnapshot::Mode::Stopped; break;
+        }
+    }
+    Shared& shared = Snapshot();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.snapshot = std::move(snap);
+}
+
+// A play that ends between commands: the copy stops where the play ended.
+void PublishPlayEnd(bool reached) {
+    Shared& shared = Snapshot();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    CdAudioSnapshot& snap = shared.snapshot;
+    if (snap.mode != CdAudioSnapshot::Mode::Playing) return;
+    snap.position = reached ? snap.playTo : snap.PositionNow(plat::Now());
+    snap.clock = plat::Now();
+    snap.mode = CdAudioSnapshot::Mode::Stopped;
+}
+
 Drive* TheDrive() {
     State& s = S();
     Drive* d = plat::drives::Current();
@@ -97,6 +145,7 @@ Drive* TheDrive() {
         // A play that reaches its end succeeds; one that breaks off (the
         // disc taken out, an unreadable image) is a failure.
         plat::drives::SetPlayEndHandler([](bool reached) {
+            if (S().watched) PublishPlayEnd(reached);
             EndPending(reached ? MCI_NOTIFY_SUCCESSFUL : MCI_NOTIFY_FAILURE);
         });
     }
@@ -413,6 +462,7 @@ DWORD Play(UINT id, OpenDevice& dev, DWORD flags, DWORD_PTR p, Call& c) {
     // A later play supersedes the one waiting for its notification.
     EndPending(MCI_NOTIFY_SUPERSEDED);
     if (!drive->Play(from, to)) return MCIERR_HARDWARE;
+    S().playTo = to;
     if (flags & MCI_NOTIFY) {
         State& s = S();
         s.pending = true;
@@ -520,6 +570,35 @@ DWORD Execute(UINT wDeviceID, UINT uMessage, DWORD flags, DWORD_PTR p, Call& c) 
 
 void SetNotifyObserver(NotifyObserver observer) { S().observer = std::move(observer); }
 
+uint32_t CdAudioSnapshot::PositionNow(uint32_t now) const {
+    if (mode != Mode::Playing || now <= clock) return position;
+    uint64_t moved = uint64_t(now - clock) * kFps / 1000;
+    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t(position) + moved, std::max(playTo, position)));
+}
+
+int CdAudioSnapshot::TrackAt(uint32_t frame, uint32_t* start, uint32_t* length) const {
+    *start = *length = 0;
+    if (mode == Mode::NoDisc || trackStarts.empty()) return 0;
+    size_t track = 1;
+    while (track < trackStarts.size() && frame >= trackStarts[track]) ++track;
+    *start = trackStarts[track - 1];
+    const uint32_t end = track < trackStarts.size() ? trackStarts[track] : leadOut;
+    *length = end > *start ? end - *start : 0;
+    return static_cast<int>(track);
+}
+
+void WatchCdAudio() {
+    Snapshot();  // made before the first reader
+    S().watched = true;
+    if (!S().devices.empty()) Publish(plat::drives::Current());
+}
+
+CdAudioSnapshot CdAudioState() {
+    Shared& shared = Snapshot();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    return shared.snapshot;
+}
+
 }  // namespace plat::mm
 
 DWORD mciSendCommand(UINT wDeviceID, UINT uMessage, DWORD dwParam1, DWORD_PTR dwParam2) {
@@ -543,6 +622,7 @@ DWORD mciSendCommand(UINT wDeviceID, UINT uMessage, DWORD dwParam1, DWORD_PTR dw
     s.inCommand = true;
     DWORD result = Execute(wDeviceID, uMessage, dwParam1, dwParam2, c);
     if (result == 0 && c.notifyNow) Notify(c.notifyWindow, wDeviceID == 0 ? c.answer : wDeviceID, MCI_NOTIFY_SUCCESSFUL);
+    if (s.watched) Publish(s.devices.empty() ? nullptr : TheDrive());
     s.inCommand = false;
 
     std::string shown;

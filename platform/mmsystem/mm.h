@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace plat::mm {
 
@@ -30,5 +31,25 @@ void CheckAuxSetting();
 // (on the program's thread, at the moment it is posted).
 using NotifyObserver = std::function<void(HWND hwnd, WPARAM code, LPARAM lParam)>;
 void SetNotifyObserver(NotifyObserver observer);
+
+// ---- What the cdaudio device knows, for other threads ---------------------
+// The driver keeps this copy up to date (after each command it carries out
+// and when a play ends) once WatchCdAudio has been called; any thread may
+// read it. Reading it never reaches the drive, so it leaves the device log
+// alone.
+struct CdAudioSnapshot {
+    enum class Mode { NoDisc, Stopped, Playing, Paused } mode = Mode::NoDisc;
+    uint32_t position = 0;  // absolute frame when taken
+    uint32_t clock = 0;     // the clock when taken
+    uint32_t playTo = 0;    // while playing: where the play ends
+    std::vector<uint32_t> trackStarts;  // the table of contents
+    uint32_t leadOut = 0;
+    // The position now (a play moves on in real time, up to its end), and
+    // the track holding it (0 with no disc) with its start and length.
+    uint32_t PositionNow(uint32_t now) const;
+    int TrackAt(uint32_t frame, uint32_t* start, uint32_t* length) const;
+};
+void WatchCdAudio();
+CdAudioSnapshot CdAudioState();
 
 }  // namespace plat::mm

@@ -201,6 +201,10 @@ HWND OpenPlayer(HINSTANCE instance, int* exitCode) {
         DispatchMessage(&msg);
     }
 
+    // An addition to the face's input: the desktop's media controls reach
+    // the face as the media keys (and show what the drive plays).
+    RegisterMediaControls(window);
+
     if (s.startPlayOnStartup) SendMessage(window, CMD_PLAY, 0, 0);
     return window;
 }

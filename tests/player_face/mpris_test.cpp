@@ -1,0 +1,239 @@
+// The desktop's media controls: the built player on a private session bus,
+// in real time on the simulated drive, driven by playerctl (a media client
+// that is not ours), against the device log and what playerctl reads back.
+// And without a session bus the player runs exactly as before.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "test_support.h"
+
+namespace {
+
+bool Have(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Trim(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// A shell command's output (stderr dropped).
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+    }
+    return Trim(out);
+}
+
+// Waits (at most `seconds`) until `done` holds.
+bool Eventually(const std::function<bool()>& done, double seconds = 10) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+}
+
+// A private session bus for one test.
+class PrivateBus {
+public:
+    PrivateBus() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            if (int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, 2);  // its notes on limits
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--print-address", "--nofork", (char*)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        char ch;
+        while (read(fds[0], &ch, 1) == 1 && ch != '\n') address_ += ch;
+        close(fds[0]);
+    }
+    ~PrivateBus() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& address() const { return address_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string address_;
+};
+
+const std::string kPlayer = std::string(TAMBORO_BUILD_DIR) + "/player/tamboro";
+const char* const kDisc = "track 02:00:00\ntrack 03:00:00\ntrack 02:00:00\n";
+
+// The player on its own, in real time with no script, until it ends.
+class RunningPlayer {
+public:
+    RunningPlayer(const testing_support::TempRoot& root, const std::string& bus) : root_(root) {
+        testing_support::WriteFile(root.File("disc.txt"), kDisc);
+        const std::string command = "cd '" + root.path() + "' && exec env -u DISPLAY -u TAMBORO_SCRIPT TAMBORO_HOST=headless TAMBORO_ROOT='" +
+                                    root.path() + "' TAMBORO_CDROM='sim:" + root.File("disc.txt") + "' TAMBORO_DEVLOG='" +
+                                    root.File("devlog.txt") + "' DBUS_SESSION_BUS_ADDRESS='" + bus + "' '" + kPlayer +
+                                    "' 2>'" + root.File("stderr.txt") + "'";
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+    }
+    ~RunningPlayer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::string Log() const { return testing_support::ReadFile(root_.File("devlog.txt")); }
+    // Waits for the player to end; its exit status, or -1 when it does not end.
+    int Ended(double seconds) {
+        int status = 0;
+        bool ended = Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds);
+        if (!ended) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
+
+private:
+    const testing_support::TempRoot& root_;
+    pid_t pid_ = -1;
+};
+
+size_t Count(const std::string& text, const std::string& word) {
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
+TEST(MediaControls, PlayerctlDrivesThePlayerAndReadsTheDrive) {
+    if (!Have("dbus-daemon") || !Have("playerctl") || !Have("dbus-send"))
+        GTEST_SKIP() << "dbus-daemon, dbus-send or playerctl is not installed";
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "the private session bus did not start";
+    testing_support::TempRoot root;
+    RunningPlayer player(root, bus.address());
+    const std::string env = "DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "' ";
+    auto ctl = [&](const std::string& args) { return Output(env + "playerctl -p tamboro " + args); };
+
+    ASSERT_TRUE(Eventually([&] { return ctl("status") == "Stopped"; }))
+        << "the player's service did not appear: " << testing_support::ReadFile(root.File("stderr.txt"));
+    // (playerctl shows an object path in quotes.)
+    EXPECT_NE(ctl("metadata mpris:trackid").find("/tamboro/track/1"), std::string::npos);
+
+    // A follower sees the changes only through the service's change signals.
+    std::system((env + "timeout 20 playerctl -p tamboro --follow status >'" + root.File("follow.txt") +
+                 "' 2>/dev/null &").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // Play from stopped plays the first track.
+    ctl("play");
+    ASSERT_TRUE(Eventually([&] { return ctl("status") == "Playing"; })) << player.Log();
+    EXPECT_EQ(Count(player.Log(), "PLAY FROM"), 1u) << player.Log();
+    EXPECT_EQ(ctl("metadata xesam:trackNumber"), "1");
+    EXPECT_EQ(ctl("metadata mpris:length"), "120000000");
+    // Play while playing changes nothing.
+    ctl("play");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(ctl("status"), "Playing");
+    EXPECT_EQ(Count(player.Log(), "PLAY FROM"), 1u) << player.Log();
+
+    // Next plays the second track; what playerctl reads follows the drive.
+    ctl("next");
+    ASSERT_TRUE(Eventually([&] { return ctl("metadata xesam:trackNumber") == "2"; })) << player.Log();
+    EXPECT_EQ(ctl("metadata mpris:length"), "180000000");
+    EXPECT_EQ(ctl("status"), "Playing");
+    EXPECT_EQ(Count(player.Log(), "PLAY FROM"), 2u) << player.Log();
+    const long position = std::atol(ctl("position").c_str());  // seconds into the track
+    EXPECT_GE(position, 0);
+    EXPECT_LT(position, 60);
+
+    // Pause pauses the drive; a second pause (not playing) sends nothing.
+    ctl("pause");
+    ASSERT_TRUE(Eventually([&] { return ctl("status") == "Paused"; })) << player.Log();
+    EXPECT_EQ(Count(player.Log(), "PAUSE"), 1u) << player.Log();
+    ctl("pause");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(ctl("status"), "Paused");
+    EXPECT_EQ(Count(player.Log(), "PAUSE"), 1u) << player.Log();
+    EXPECT_EQ(ctl("metadata xesam:trackNumber"), "2");
+
+    // Play resumes where it paused, in the same track.
+    ctl("play");
+    ASSERT_TRUE(Eventually([&] { return ctl("status") == "Playing"; })) << player.Log();
+    EXPECT_EQ(ctl("metadata xesam:trackNumber"), "2");
+
+    // Stop stops the drive.
+    ctl("stop");
+    ASSERT_TRUE(Eventually([&] { return ctl("status") == "Stopped"; })) << player.Log();
+    EXPECT_NE(player.Log().find("STOP"), std::string::npos) << player.Log();
+
+    EXPECT_TRUE(Eventually([&] {
+        return testing_support::ReadFile(root.File("follow.txt")).find("Playing\nPaused\nPlaying\nStopped") !=
+               std::string::npos;
+    }, 5)) << testing_support::ReadFile(root.File("follow.txt"));
+
+    // Quit closes the player as its close command does.
+    Output(env + "dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.tamboro "
+                 "/org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit");
+    EXPECT_EQ(player.Ended(10), 0) << testing_support::ReadFile(root.File("stderr.txt"));
+}
+
+// The same script on the simulated drive, once with a session bus (the
+// service on it) and once with none: the device log and the window dump
+// come out the same, so the service reads the drive without a call that
+// shows, and a missing bus goes unnoticed.
+TEST(MediaControls, WithOrWithoutABusThePlayerRunsTheSame) {
+    testing_support::TempRoot root;
+    PrivateBus bus;
+    const bool haveBus = Have("dbus-daemon") && !bus.address().empty();
+    testing_support::WriteFile(root.File("disc.txt"), kDisc);
+    std::string logs[2], dumps[2];
+    for (int withBus = 0; withBus < 2; ++withBus) {
+        if (withBus && !haveBus) break;
+        const std::string dir = root.File(withBus ? "bus" : "nobus");
+        testing_support::WriteFile(root.File("script.txt"), "wait 500\nkey P\nwait 3000\nkey N\nwait 2000\nkey U\n"
+                                                           "wait 500\nkey S\nwait 500\ndump " + dir + "/dump.json\n");
+        // Without a bus: no address and no runtime directory to find one in.
+        const std::string busEnv = withBus ? "DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "'"
+                                           : "-u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + dir + "'";
+        const std::string command = "mkdir -p '" + dir + "' && cd '" + dir + "' && env -u DISPLAY " + busEnv +
+                                    " TAMBORO_ROOT='" + dir + "' TAMBORO_SCRIPT='" + root.File("script.txt") +
+                                    "' TAMBORO_CDROM='sim:" + root.File("disc.txt") + "' TAMBORO_DEVLOG='" + dir +
+                                    "/devlog.txt' '" + kPlayer + "' 2>'" + dir + "/stderr.txt'";
+        int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testing_support::ReadFile(dir + "/stderr.txt");
+        EXPECT_EQ(testing_support::ReadFile(dir + "/stderr.txt"), "");
+        logs[withBus] = testing_support::ReadFile(dir + "/devlog.txt");
+        dumps[withBus] = testing_support::ReadFile(dir + "/dump.json");
+    }
+    EXPECT_EQ(Count(logs[0], "PLAY FROM"), 2u) << logs[0];
+    EXPECT_NE(logs[0].find("PAUSE"), std::string::npos) << logs[0];
+    EXPECT_FALSE(dumps[0].empty());
+    if (!haveBus) GTEST_SKIP() << "dbus-daemon is not installed: only the run without a bus was made";
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(dumps[1], dumps[0]);
+}
+
+}  // namespace
