@@ -519,8 +519,8 @@ HWND SetActiveWindow(HWND hwnd);
 // Raise activates the window, Quit sends it WM_SYSCOMMAND SC_CLOSE. What
 // they show (playing or not, the track, its length, the position) comes
 // from the cdaudio device; their name for the program is the window's
-// caption. Without a session bus nothing happens. Call it once; FALSE when
-// the window is not one or the controls are already offered.
+// caption. Without a session bus nothing happens. A later call offers its
+// window in place of the earlier one; FALSE when hwnd is not a window.
 BOOL RegisterMediaControls(HWND hwnd);
 HWND GetActiveWindow();
 HWND SetFocus(HWND hwnd);

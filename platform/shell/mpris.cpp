@@ -16,7 +16,9 @@
 
 #include <atomic>
 #include <cctype>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -35,6 +37,7 @@ constexpr const char* kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
 constexpr uint32_t kFps = 75;
 
 struct Service {
+    std::mutex mutex;      // the window and its caption: a later call may offer another
     HWND window;
     std::string identity;  // the window's caption
     std::string name;      // the program's name on the bus ("tamboro")
@@ -96,7 +99,9 @@ int GetNone(sd_bus*, const char*, const char*, const char*, sd_bus_message* repl
     return sd_bus_message_append(reply, "as", 0);
 }
 int GetIdentity(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* data, sd_bus_error*) {
-    return sd_bus_message_append(reply, "s", static_cast<Service*>(data)->identity.c_str());
+    Service* s = static_cast<Service*>(data);
+    std::lock_guard<std::mutex> lock(s->mutex);
+    return sd_bus_message_append(reply, "s", s->identity.c_str());
 }
 int GetStatus(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
     return sd_bus_message_append(reply, "s", Show().status);
@@ -125,8 +130,14 @@ int GetMetadata(sd_bus*, const char*, const char*, const char*, sd_bus_message* 
 // On the program's thread, `act` runs as soon as the program waits for input.
 void OnProgramThread(std::function<void()> act) { plat::ScheduleAt(plat::Now(), std::move(act)); }
 
+HWND WindowOf(void* data) {
+    Service* s = static_cast<Service*>(data);
+    std::lock_guard<std::mutex> lock(s->mutex);
+    return s->window;
+}
+
 int OnRaise(sd_bus_message* m, void* data, sd_bus_error*) {
-    HWND window = static_cast<Service*>(data)->window;
+    HWND window = WindowOf(data);
     OnProgramThread([window] {
         if (!IsWindow(window)) return;
         if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
@@ -137,7 +148,7 @@ int OnRaise(sd_bus_message* m, void* data, sd_bus_error*) {
 }
 
 int OnQuit(sd_bus_message* m, void* data, sd_bus_error*) {
-    HWND window = static_cast<Service*>(data)->window;
+    HWND window = WindowOf(data);
     OnProgramThread([window] {
         if (IsWindow(window)) PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     });
@@ -252,12 +263,18 @@ BOOL RegisterMediaControls(HWND hwnd) {
     if (!IsWindow(hwnd)) return FALSE;
     // The device's copy is made before the service, so it outlives it.
     plat::mm::WatchCdAudio();
-    std::unique_ptr<Service>& service = TheService();
-    if (service) return FALSE;
-    auto s = std::make_unique<Service>();
-    s->window = hwnd;
     char caption[256] = "";
     GetWindowText(hwnd, caption, sizeof caption);
+    std::unique_ptr<Service>& service = TheService();
+    if (service) {
+        // Another main window in place of the first (the first one closed).
+        std::lock_guard<std::mutex> lock(service->mutex);
+        service->window = hwnd;
+        service->identity = caption;
+        return TRUE;
+    }
+    auto s = std::make_unique<Service>();
+    s->window = hwnd;
     s->identity = caption;
     s->name = BusElement(plat::ProgramName());
     s->thread = std::thread(Serve, s.get());
