@@ -29,17 +29,8 @@ public:
     }
 
     bool Open(std::string* error) {
-        cdio_ = cdio_open(path_.empty() ? nullptr : path_.c_str(), DRIVER_DEVICE);
-        if (!cdio_) {
-            *error = (path_.empty() ? std::string("the CD drive") : path_) + ": cannot be opened";
-            return false;
-        }
-        if (path_.empty()) {
-            if (char* name = cdio_get_default_device(cdio_)) {
-                path_ = name;
-                cdio_free(name);
-            }
-        }
+        cdio_ = OpenCdDrive(&path_, error);
+        if (!cdio_) return false;
         ReadToc();
         return true;
     }

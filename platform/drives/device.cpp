@@ -63,17 +63,13 @@ public:
     // Opens the drive and reads the disc in it, then starts the thread.
     bool Start(std::string* error, std::function<void()> mediaChanged) {
         mediaChanged_ = std::move(mediaChanged);
-        cdio_ = OpenCdio();
-        if (!cdio_) {
-            *error = (path_.empty() ? std::string("the CD drive") : path_) + ": cannot be opened";
-            return false;
+        if (image_) {
+            cdio_ = OpenCdio();
+            if (!cdio_) *error = path_ + ": cannot be opened as a disc image";
+        } else {
+            cdio_ = OpenCdDrive(&path_, error);
         }
-        if (path_.empty()) {
-            if (char* name = cdio_get_default_device(cdio_)) {
-                path_ = name;
-                cdio_free(name);
-            }
-        }
+        if (!cdio_) return false;
         ReadDisc();
         thread_ = std::thread([this] { Run(); });
         return true;

@@ -17,6 +17,21 @@ void InstallCdioLogHandler() {
     });
 }
 
+CdIo_t* OpenCdDrive(std::string* path, std::string* error) {
+    CdIo_t* cdio = cdio_open(path->empty() ? nullptr : path->c_str(), DRIVER_DEVICE);
+    if (!cdio) {
+        *error = (path->empty() ? std::string("the CD drive") : *path) + ": cannot be opened";
+        return nullptr;
+    }
+    if (path->empty()) {
+        if (char* name = cdio_get_default_device(cdio)) {
+            *path = name;
+            cdio_free(name);
+        }
+    }
+    return cdio;
+}
+
 bool ReadCdioToc(CdIo_t* cdio, Toc* toc) {
     *toc = Toc{};
     const track_t first = cdio_get_first_track_num(cdio);

@@ -19,6 +19,7 @@ namespace drives_test {
 namespace {
 
 using mm_test::MciTest;
+using mm_test::PlayInRealTime;
 using testing_support::WriteFile;
 
 TEST_F(MciTest, TheDrivePathReadsTheDiscThroughParanoiaSampleForSample) {
@@ -56,17 +57,8 @@ TEST(RealDrive, PlaysInRealTimeThroughTheAudioPath) {
     ASSERT_NE(drive, nullptr) << error;
     EXPECT_EQ(drive->Name(), "device:" + root.File("disc.cue"));
     ASSERT_TRUE(drive->MediaPresent());
-    bool ended = false, reached = false;
-    plat::drives::SetPlayEndHandler([&](bool r) { ended = true, reached = r; });
     const uint32_t from = drive->DiscToc().TrackStart(2) + 40;
-    ASSERT_TRUE(drive->Play(from, from + 30));
-    EXPECT_EQ(drive->CurrentMode(), plat::drives::Mode::Playing);
-    for (int i = 0; i < 2000 && !ended; ++i) {
-        plat::RunDueEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(ended);
-    EXPECT_TRUE(reached);
+    EXPECT_TRUE(PlayInRealTime(drive.get(), from, 30));
     EXPECT_EQ(drive->Position(), from + 30);
     const std::string played = testing_support::ReadFile(wav);
     EXPECT_TRUE(played.size() > 44 && played.substr(44) == Sectors(kT2 + 40, kT2 + 70));

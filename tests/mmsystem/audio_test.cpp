@@ -184,17 +184,8 @@ TEST(RealTimeAudio, APlayEndsWhenItsAudioHasBeenConsumed) {
     plat::SetVirtualTime(false);
     plat::drives::ForceSdlAudio(true);
     auto drive = plat::drives::MakeDemoDrive();
-    bool ended = false, reached = false;
-    plat::drives::SetPlayEndHandler([&](bool r) { ended = true, reached = r; });
     const uint32_t from = drive->DiscToc().TrackStart(3);
-    ASSERT_TRUE(drive->Play(from, from + 30));
-    EXPECT_EQ(drive->CurrentMode(), plat::drives::Mode::Playing);
-    for (int i = 0; i < 2000 && !ended; ++i) {
-        plat::RunDueEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(ended);
-    EXPECT_TRUE(reached);
+    EXPECT_TRUE(PlayInRealTime(drive.get(), from, 30));
     EXPECT_EQ(drive->Position(), from + 30);
     EXPECT_EQ(drive->CurrentMode(), plat::drives::Mode::Stopped);
     EXPECT_EQ(WavSamples(wav).size(), 30u * 588 * 2);

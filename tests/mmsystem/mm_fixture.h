@@ -7,11 +7,14 @@
 #include <mmsystem.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "drives/drive.h"
 #include "host/host.h"
 #include "kernel/kernel.h"
 #include "test_support.h"
@@ -35,6 +38,22 @@ inline LRESULT NotifyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return 0;
     }
     return DefWindowProc(h, m, w, l);
+}
+
+// Plays [from, from + frames) on `drive` in real time, running the
+// platform's events until the play ends (or 10 s pass); true when it
+// ended by reaching its end.
+inline bool PlayInRealTime(plat::drives::Drive* drive, uint32_t from, uint32_t frames) {
+    bool ended = false, reached = false;
+    plat::drives::SetPlayEndHandler([&](bool r) { ended = true, reached = r; });
+    EXPECT_TRUE(drive->Play(from, from + frames));
+    EXPECT_EQ(drive->CurrentMode(), plat::drives::Mode::Playing);
+    for (int i = 0; i < 2000 && !ended; ++i) {
+        plat::RunDueEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(ended) << "the play never ended";
+    return reached;
 }
 
 class MciTest : public ::testing::Test {
