@@ -313,6 +313,7 @@ bool Start(int* width, int* height, std::string* error) {
         *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
         return false;
     }
+    if (driver && !std::strcmp(driver, "x11")) TolerateLateX11Errors();
     int scale = ScaleSetting(error);
     if (!scale) return false;
     if (desktop == "virtual") {

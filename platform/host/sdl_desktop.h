@@ -64,6 +64,10 @@ public:
     virtual void BeforeButton(Uint32 /*id*/) {}
 };
 
+// Under X: errors about windows already gone no longer end the process
+// (sdl_x11.cpp). Called once SDL's X11 driver is up.
+void TolerateLateX11Errors();
+
 // One window showing the whole screen with its desktop and icons.
 std::unique_ptr<Desktop> OpenVirtual(const std::string& title, int width, int height, int scale,
                                      std::string* error);

@@ -92,7 +92,8 @@ protected:
 
     // Runs a shell command against the X server; its exit code.
     int X(const std::string& command, std::string* out = nullptr) {
-        std::string full = "DISPLAY=" + display_ + " " + command;
+        // Bounded: a tool asked about a window that is gone may wait for ever.
+        std::string full = "DISPLAY=" + display_ + " timeout 10 " + command;
         FILE* p = popen(full.c_str(), "r");
         if (!p) return -1;
         std::array<char, 512> buf;
