@@ -60,6 +60,7 @@ Core& C();
 void EnsureInit();
 
 WindowClass* FindClass(const char* name);
+std::string ClassKey(const char* name);  // the classes' key: lower case, or "#N" for an atom
 
 // Geometry helpers
 POINT ClientOriginOnScreen(const Window* w);
@@ -95,5 +96,7 @@ void ActivateNext(Window* leaving);
 void MinimizeWindow(Window* w);
 void RestoreWindow(Window* w);
 void TrackMove(Window* w, POINT start);
+void RaiseTopLevel(Window* w);       // to the top, with what it owns above it
+void InvalidateChildren(Window* w);  // every child paints again
 
 }  // namespace plat::user

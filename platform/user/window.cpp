@@ -1,5 +1,7 @@
-// Window classes and windows: creation, destruction, geometry, showing,
-// z-order, activation, focus, capture, enabling, texts and window words.
+// Windows: creation, destruction, geometry, showing, z-order and enabling
+// (classes are in window_classes.cpp, window words and texts in
+// window_words.cpp; minimising, activation, focus, capture and hit testing
+// in activation.cpp).
 #include <algorithm>
 #include <cstring>
 
@@ -14,17 +16,6 @@ Core& plat::user::C() {
     // reachable, and nothing runs window code during static destruction.
     static Core& core = *new Core;
     return core;
-}
-
-static std::string ClassKey(const char* name) {
-    if (IS_INTRESOURCE(name)) return "#" + std::to_string((uintptr_t)name);
-    return kernel::LowerAscii(name);
-}
-
-WindowClass* plat::user::FindClass(const char* name) {
-    EnsureInit();
-    auto it = C().classes.find(ClassKey(name));
-    return it == C().classes.end() ? nullptr : it->second.get();
 }
 
 static LRESULT DesktopProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
@@ -198,94 +189,6 @@ Region plat::user::VisibleRegion(Window* w, bool clientOnly) {
         }
     }
     return r;
-}
-
-// ---- Classes -----------------------------------------------------------------
-
-ATOM RegisterClass(const WNDCLASS* wc) {
-    EnsureInit();
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
-    std::string key = ClassKey(wc->lpszClassName);
-    if (C().classes.count(key)) return 0;
-    auto cls = std::make_unique<WindowClass>();
-    cls->name = IS_INTRESOURCE(wc->lpszClassName) ? key : wc->lpszClassName;
-    cls->style = wc->style;
-    cls->proc = wc->lpfnWndProc;
-    cls->clsExtra = wc->cbClsExtra;
-    cls->wndExtra = wc->cbWndExtra;
-    cls->instance = wc->hInstance;
-    cls->icon = wc->hIcon;
-    cls->cursor = wc->hCursor;
-    cls->background = wc->hbrBackground;
-    if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) cls->menuName = wc->lpszMenuName;
-    cls->builtin = false;
-    C().classes[key] = std::move(cls);
-    return GlobalAddAtom(IS_INTRESOURCE(wc->lpszClassName) ? key.c_str() : wc->lpszClassName);
-}
-
-void plat::user::RegisterBuiltinClass(const char* name, WNDPROC proc, UINT style, int wndExtra) {
-    WNDCLASS wc{};
-    wc.style = style;
-    wc.lpfnWndProc = proc;
-    wc.cbWndExtra = wndExtra;
-    wc.lpszClassName = name;
-    RegisterClass(&wc);
-    if (WindowClass* cls = FindClass(name)) cls->builtin = true;
-}
-
-BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
-    EnsureInit();
-    std::string key = ClassKey(className);
-    auto it = C().classes.find(key);
-    if (it == C().classes.end() || it->second->builtin) return FALSE;
-    bool used = false;
-    WindowClass* cls = it->second.get();
-    C().windows.ForEach([&](uint16_t, Window* w) { used |= (!w->destroyed && w->cls == cls); });
-    if (used) return FALSE;
-    C().classes.erase(it);
-    return TRUE;
-}
-
-BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
-    WindowClass* cls = FindClass(className);
-    if (!cls || !wc) return FALSE;
-    wc->style = cls->style;
-    wc->lpfnWndProc = cls->proc;
-    wc->cbClsExtra = cls->clsExtra;
-    wc->cbWndExtra = cls->wndExtra;
-    wc->hInstance = cls->instance;
-    wc->hIcon = cls->icon;
-    wc->hCursor = cls->cursor;
-    wc->hbrBackground = cls->background;
-    wc->lpszMenuName = nullptr;
-    wc->lpszClassName = cls->name.c_str();
-    return TRUE;
-}
-
-int GetClassName(HWND hwnd, LPSTR buffer, int size) {
-    Window* w = Get(hwnd);
-    if (!w || !buffer || size <= 0) return 0;
-    lstrcpyn(buffer, w->cls->name.c_str(), size);
-    return lstrlen(buffer);
-}
-
-WORD GetClassWord(HWND hwnd, int index) {
-    Window* w = Get(hwnd);
-    if (!w) return 0;
-    switch (index) {
-        case GCW_HBRBACKGROUND: return w->cls->background.v;
-        case GCW_HCURSOR: return w->cls->cursor.v;
-        case GCW_HICON: return w->cls->icon.v;
-        case GCW_STYLE: return w->cls->style;
-    }
-    return 0;
-}
-
-LONG GetClassLong(HWND hwnd, int index) {
-    Window* w = Get(hwnd);
-    if (!w) return 0;
-    if (index == GCL_WNDPROC) return WndProcToLong(w->cls->proc);
-    return GetClassWord(hwnd, index);
 }
 
 // ---- Creation and destruction --------------------------------------------------
@@ -585,115 +488,6 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
     return HWND();
 }
 
-// ---- Window words and procedures -------------------------------------------------
-
-LONG WndProcToLong(WNDPROC proc) {
-    if (!proc) return 0;
-    auto& t = C().procTokens;
-    for (size_t i = 0; i < t.size(); ++i)
-        if (t[i] == proc) return LONG(0x10000 + i);
-    t.push_back(proc);
-    return LONG(0x10000 + t.size() - 1);
-}
-
-WNDPROC LongToWndProc(LONG value) {
-    auto& t = C().procTokens;
-    if (value < 0x10000) return nullptr;
-    size_t i = size_t(value - 0x10000);
-    return i < t.size() ? t[i] : nullptr;
-}
-
-// The window's extra bytes, read and written as 16- or 32-bit values.
-template <class T>
-static bool ReadExtra(const Window* w, int index, T* value) {
-    if (index < 0 || size_t(index) + sizeof(T) > w->extraBytes.size()) return false;
-    memcpy(value, &w->extraBytes[size_t(index)], sizeof(T));
-    return true;
-}
-
-template <class T>
-static void WriteExtra(Window* w, int index, T value) {
-    if (index >= 0 && size_t(index) + sizeof(T) <= w->extraBytes.size())
-        memcpy(&w->extraBytes[size_t(index)], &value, sizeof(T));
-}
-
-LONG GetWindowLong(HWND hwnd, int index) {
-    Window* w = Get(hwnd);
-    if (!w) return 0;
-    switch (index) {
-        case GWL_WNDPROC: return WndProcToLong(w->proc);
-        case GWL_STYLE: return (LONG)w->style;
-        case GWL_EXSTYLE: return (LONG)w->exStyle;
-    }
-    LONG v = 0;
-    ReadExtra(w, index, &v);
-    return v;
-}
-
-LONG SetWindowLong(HWND hwnd, int index, LONG value) {
-    Window* w = Get(hwnd);
-    if (!w) return 0;
-    LONG old = GetWindowLong(hwnd, index);
-    switch (index) {
-        case GWL_WNDPROC:
-            if (WNDPROC p = LongToWndProc(value)) w->proc = p;
-            return old;
-        case GWL_STYLE: w->style = (DWORD)value; w->frameDirty = true; return old;
-        case GWL_EXSTYLE: w->exStyle = (DWORD)value; return old;
-    }
-    WriteExtra(w, index, value);
-    return old;
-}
-
-WORD GetWindowWord(HWND hwnd, int index) {
-    Window* w = Get(hwnd);
-    if (!w) return 0;
-    switch (index) {
-        case GWW_ID: return (WORD)w->id;
-        case GWW_HINSTANCE: return w->instance.v;
-        case GWW_HWNDPARENT: return GetParent(hwnd).v;
-    }
-    WORD v = 0;
-    ReadExtra(w, index, &v);
-    return v;
-}
-
-WORD SetWindowWord(HWND hwnd, int index, WORD value) {
-    Window* w = Get(hwnd);
-    if (!w) return 0;
-    WORD old = GetWindowWord(hwnd, index);
-    if (index == GWW_ID) w->id = value;
-    else WriteExtra(w, index, value);
-    return old;
-}
-
-WNDPROC SubclassWindow(HWND hwnd, WNDPROC proc) {
-    Window* w = Get(hwnd);
-    if (!w || !proc) return nullptr;
-    WNDPROC old = w->proc;
-    w->proc = proc;
-    return old;
-}
-
-LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!proc) return 0;
-    return proc(hwnd, message, wParam, lParam);
-}
-
-// ---- Texts ---------------------------------------------------------------------------
-
-void SetWindowText(HWND hwnd, LPCSTR text) { SendMessage(hwnd, WM_SETTEXT, 0, FarPtr(text ? text : "")); }
-
-int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
-    if (!Get(hwnd) || !buffer || size <= 0) return 0;
-    buffer[0] = 0;
-    return (int)SendMessage(hwnd, WM_GETTEXT, (WPARAM)size, FarPtr(buffer));
-}
-
-int GetWindowTextLength(HWND hwnd) {
-    return Get(hwnd) ? (int)SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0) : 0;
-}
-
 // ---- Geometry functions -----------------------------------------------------------
 
 void GetClientRect(HWND hwnd, LPRECT rect) {
@@ -761,7 +555,7 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 }
 
 // Every descendant paints again (after a show, a restore or a new size).
-static void InvalidateChildren(Window* w) {
+void plat::user::InvalidateChildren(Window* w) {
     for (HWND ch : w->children)
         if (Window* c = Get(ch)) {
             InvalidateAll(c);
@@ -769,7 +563,7 @@ static void InvalidateChildren(Window* w) {
         }
 }
 
-static void RaiseTopLevel(Window* w) {
+void plat::user::RaiseTopLevel(Window* w) {
     auto& v = C().topLevels;
     // Owned windows stay above their owners: raise the owner chain's root
     // first, then every window it owns.
@@ -941,205 +735,3 @@ BOOL CloseWindow(HWND hwnd) {
     if (!w->minimized) MinimizeWindow(w);
     return TRUE;
 }
-
-// ---- Minimising ---------------------------------------------------------------------
-
-void plat::user::MinimizeWindow(Window* w) {
-    Core& c = C();
-    HWND hwnd = w->hwnd;
-    w->restoreRect = w->rect;
-    w->minimized = true;
-    w->style |= WS_MINIMIZE;
-    PlaceIcon(w);
-    ComputeClient(w);
-    w->surface.Resize(kIconSize, kIconSize, 0xC0C0C0);
-    InvalidateAll(w);
-    if (c.focus && (c.focus == hwnd || IsChild(hwnd, c.focus))) {
-        SendMessage(c.focus, WM_KILLFOCUS, 0, 0);
-        c.focus = HWND();
-    }
-    gdi::MarkScreenChanged();
-    WINDOWPOS wp{hwnd, HWND(), w->rect.left, w->rect.top, kIconSize, kIconSize, SWP_NOZORDER};
-    // The default procedure answers with WM_SIZE (SIZE_MINIMIZED) and WM_MOVE.
-    SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, FarPtr(&wp));
-}
-
-void plat::user::RestoreWindow(Window* w) {
-    HWND hwnd = w->hwnd;
-    w->minimized = false;
-    w->style &= ~WS_MINIMIZE;
-    w->rect = w->restoreRect;
-    ComputeClient(w);
-    w->surface.Resize(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top, 0xC0C0C0);
-    InvalidateAll(w);
-    InvalidateChildren(w);
-    RaiseTopLevel(w);
-    gdi::MarkScreenChanged();
-    WINDOWPOS wp{hwnd, HWND(), w->rect.left, w->rect.top, w->rect.right - w->rect.left,
-                 w->rect.bottom - w->rect.top, SWP_NOZORDER};
-    // The default procedure answers with WM_SIZE (SIZE_RESTORED) and WM_MOVE.
-    SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, FarPtr(&wp));
-    if (!Get(hwnd)) return;
-    C().active = HWND();
-    Activate(w, false);
-}
-
-// ---- Activation, focus, capture --------------------------------------------------------
-
-void plat::user::Activate(Window* w, bool mouse) {
-    Core& c = C();
-    w = TopLevelOf(w);
-    if (!w || c.active == w->hwnd) return;
-    HWND old = c.active;
-    HWND self = w->hwnd;
-    if (Window* o = Get(old)) {
-        o->active = false;
-        o->frameDirty = true;
-        SendMessage(old, WM_NCACTIVATE, FALSE, 0);
-        SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(self.v, o->minimized));
-    }
-    if (!Get(self)) return;
-    c.active = self;
-    w->active = true;
-    w->frameDirty = true;
-    RaiseTopLevel(w);
-    SendMessage(self, WM_NCACTIVATE, TRUE, 0);
-    SendMessage(self, WM_ACTIVATE, mouse ? WA_CLICKACTIVE : WA_ACTIVE,
-                MAKELPARAM(old.v, w->minimized));
-    host::Wake();
-}
-
-void plat::user::ActivateNext(Window* leaving) {
-    Core& c = C();
-    if (c.active && c.active != leaving->hwnd) return;
-    c.active = HWND();
-    // The owner first, then the topmost other visible window.
-    Window* next = Get(leaving->owner);
-    if (next && (!(next->style & WS_VISIBLE) || (next->style & WS_DISABLED))) next = nullptr;
-    if (!next) {
-        for (auto it = c.topLevels.rbegin(); it != c.topLevels.rend(); ++it) {
-            Window* t = Get(*it);
-            if (t && t != leaving && (t->style & WS_VISIBLE) && !(t->exStyle & WS_EX_TOPMOST) &&
-                !(t->style & WS_DISABLED)) {
-                next = t;
-                break;
-            }
-        }
-    }
-    if (next) Activate(next, false);
-}
-
-HWND SetActiveWindow(HWND hwnd) {
-    HWND old = C().active;
-    Window* w = Get(hwnd);
-    if (w) Activate(w, false);
-    return old;
-}
-
-HWND GetActiveWindow() { return C().active; }
-
-HWND SetFocus(HWND hwnd) {
-    Core& c = C();
-    HWND old = c.focus;
-    if (hwnd == old) return old;
-    Window* w = Get(hwnd);
-    if (hwnd && !w) return HWND();
-    if (w && (w->style & WS_DISABLED)) return HWND();
-    if (w) {
-        Window* top = TopLevelOf(w);
-        if (top && top->minimized) {
-            // An icon takes no focus; keys go to it as system keys.
-            if (c.active != top->hwnd) Activate(top, false);
-            return old;
-        }
-        if (top && c.active != top->hwnd) Activate(top, false);
-        if (!Get(hwnd)) return old;
-        if (c.focus == hwnd) return old;
-        old = c.focus;
-    }
-    c.focus = hwnd;
-    if (Get(old)) SendMessage(old, WM_KILLFOCUS, hwnd.v, 0);
-    if (c.focus == hwnd && Get(hwnd)) SendMessage(hwnd, WM_SETFOCUS, old.v, 0);
-    return old;
-}
-
-HWND GetFocus() { return C().focus; }
-
-HWND SetCapture(HWND hwnd) {
-    HWND old = C().capture;
-    if (Get(hwnd)) C().capture = hwnd;
-    return old;
-}
-
-void ReleaseCapture() { C().capture = HWND(); }
-HWND GetCapture() { return C().capture; }
-
-HWND SetSysModalWindow(HWND hwnd) {
-    HWND old = C().sysModal;
-    C().sysModal = hwnd;
-    return old;
-}
-HWND GetSysModalWindow() { return C().sysModal; }
-
-// ---- Hit testing -------------------------------------------------------------------------
-
-// The deepest child under a point. As in the interface, hidden and
-// disabled children are passed over, and so is a child that answers the hit
-// test with HTTRANSPARENT (statics, group boxes): the search goes on with
-// the siblings beneath, then the parent.
-static Window* ChildAt(Window* parent, POINT screen) {
-    LPARAM at = MAKELPARAM((int16_t)screen.x, (int16_t)screen.y);
-    for (HWND ch : parent->children) {
-        Window* c = Get(ch);
-        if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
-        RECT r = ScreenRect(c);
-        if (!PtInRect(&r, screen)) continue;
-        RECT cr = ScreenClientRect(c);
-        Window* found = PtInRect(&cr, screen) ? ChildAt(c, screen) : c;
-        if (found == c && SendMessage(ch, WM_NCHITTEST, 0, at) == HTTRANSPARENT) continue;
-        if (!Get(ch)) continue;
-        return found;
-    }
-    return parent;
-}
-
-Window* plat::user::WindowAt(POINT screen, bool* onIcon) {
-    Core& c = C();
-    if (onIcon) *onIcon = false;
-    for (auto it = c.topLevels.rbegin(); it != c.topLevels.rend(); ++it) {
-        Window* t = Get(*it);
-        if (!t || !(t->style & WS_VISIBLE)) continue;
-        RECT r = t->rect;
-        if (!PtInRect(&r, screen)) continue;
-        if (t->minimized) {
-            if (onIcon) *onIcon = true;
-            return t;
-        }
-        RECT cr = ScreenClientRect(t);
-        if (PtInRect(&cr, screen)) return ChildAt(t, screen);
-        return t;
-    }
-    return nullptr;
-}
-
-HWND WindowFromPoint(POINT point) {
-    Window* w = WindowAt(point, nullptr);
-    return w ? w->hwnd : HWND();
-}
-
-HWND ChildWindowFromPoint(HWND parent, POINT point) {
-    Window* p = Get(parent);
-    if (!p) return HWND();
-    POINT s = point;
-    ClientToScreen(parent, &s);
-    RECT cr = ScreenClientRect(p);
-    if (!PtInRect(&cr, s)) return HWND();
-    for (HWND ch : p->children) {
-        Window* c = Get(ch);
-        if (!c) continue;
-        RECT r = ScreenRect(c);
-        if (PtInRect(&r, s)) return ch;
-    }
-    return parent;
-}
-
