@@ -31,22 +31,13 @@ int shownPercent = -1;
 constexpr UINT kBlock = 0x8000;
 char copyBuffer[kBlock];
 
-constexpr int kMaxFiles = 999;
 constexpr UINT kReadFailed = 0xFFFF;
 const COLORREF kPanelGrey = RGB(192, 192, 192);
 const char kFromLabel[] = "Copying From :";
 const char kToLabel[] = "Copying To :";
 
-// The name of file `n` of the list; false when it is no plain file name
-// (a name longer than 12 characters is refused, not cut).
-bool ListedName(int n, char* name) {
-    char key[16], text[64];
-    wsprintf(key, "file%d", n);
-    GetPrivateProfileString("applications", key, "", text, sizeof text, descriptionPath);
-    if (std::strlen(text) > 12 || !IsPlainFileName(text)) return false;
-    std::strcpy(name, text);
-    return true;
-}
+// The name of file `n` of the list; false when it is no plain file name.
+bool ListedName(int n, char* name) { return ReadFileName(descriptionPath, n, name); }
 
 void Join(char* out, const char* dir, const char* name) {
     std::strcpy(out, dir);
@@ -72,7 +63,7 @@ DWORD SizeOf(const char* path) {
 // Checks the whole list and adds up its sizes; 0 or the string that says
 // what is wrong.
 UINT CheckList(int count) {
-    if (count <= 0 || count > kMaxFiles) return STR_NO_FILES;
+    if (count <= 0 || count > MAX_FILES) return STR_NO_FILES;
     totalBytes = 0;
     for (int n = 1; n <= count; ++n) {
         char name[13], from[PATH_BUFFER], to[PATH_BUFFER];
@@ -206,7 +197,7 @@ void DrawCopyPanel(HDC dc) {
 }
 
 int CopyFiles() {
-    int count = (int16_t)GetPrivateProfileInt("Files", "count", 0, descriptionPath);
+    int count = ReadFileCount(descriptionPath);
     if (UINT problem = CheckList(count)) {
         ShowWarning(problem);
         return 0;

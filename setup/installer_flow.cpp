@@ -25,7 +25,6 @@ namespace {
 
 const char kMainClass[] = "TAMBOROSETUP";
 const char kProductName[] = "Tamboro";
-const char kDefaultDir[] = "C:\\TAMBOR";     // offered when the description file names none
 const char kBlankDir[] = "C:\\TAMBORO";      // taken when the user leaves the box blank
 
 bool RegisterMainClass(HINSTANCE instance) {
@@ -138,8 +137,7 @@ BOOL CALLBACK StartupDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             GetWindowRect(dialog, &r);
             MoveWindow(dialog, (r.left + screenWidth - r.right) / 2, (r.top + screenHeight - r.bottom) / 2,
                        r.right - r.left, r.bottom - r.top, TRUE);
-            GetPrivateProfileString("default.install", "dir", kDefaultDir, destDir, DESTDIR_CHARS + 1,
-                                    descriptionPath);
+            ReadOfferedDirectory(descriptionPath, destDir, DESTDIR_CHARS + 1);
             // 127 characters: everything the box takes fits destDir with the
             // backslash appended, so nothing typed is cut.
             SendDlgItemMessage(dialog, IDC_DESTDIR, EM_LIMITTEXT, DESTDIR_CHARS, 0);
@@ -202,7 +200,7 @@ int RunInstaller(HINSTANCE instance, HINSTANCE previous) {
     screenWidth = GetSystemMetrics(SM_CXSCREEN);
     screenHeight = GetSystemMetrics(SM_CYSCREEN);
     char caption[70];
-    GetPrivateProfileString("title", "caption", "Setup", caption, sizeof caption, descriptionPath);
+    ReadCaption(descriptionPath, caption, sizeof caption);
     setupWindow = CreateWindow(kMainClass, caption, WS_CAPTION | WS_CLIPCHILDREN, 0, 0, screenWidth,
                                screenHeight, HWND(), HMENU(), instance, nullptr);
     if (!setupWindow) {

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 // ---- Strings of the installer's table ------------------------------------
 constexpr UINT STR_CLASS_FAILED = 1;      // also: no description file
 constexpr UINT STR_WINDOW_FAILED = 2;
@@ -59,6 +62,25 @@ int CopyFiles();
 // 1 to 3 more, none of them a separator, a wildcard, a blank or a control
 // character.
 bool IsPlainFileName(const char* name);
+
+// ---- The description file (description_file.cpp) ---------------------------
+// Each read takes the description file's DOS path. A file name is at most
+// 12 characters and a plain file name (IsPlainFileName); false otherwise.
+constexpr int MAX_FILES = 999;
+void ReadCaption(const char* path, char* caption, int size);
+void ReadOfferedDirectory(const char* path, char* dir, int size);
+int ReadFileCount(const char* path);
+bool ReadFileName(const char* path, int n, char* name);  // name: 13 bytes
+// The whole file at once: 0, or the string that says what is wrong with the
+// list (STR_NO_FILES for a count outside 1 to MAX_FILES, STR_BAD_FILE_NAME),
+// with the names read up to there.
+struct Description {
+    char caption[70];
+    char dir[DESTDIR_CHARS + 1];
+    int count;
+    std::vector<std::string> files;
+};
+UINT ReadDescription(const char* path, Description* out);
 
 // ---- Program Manager (dde_client.cpp) --------------------------------------
 HWND CreateDdeWindow(HINSTANCE instance, HINSTANCE previous);

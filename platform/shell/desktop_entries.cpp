@@ -29,6 +29,14 @@ std::string Home(const char* variable, const char* fallback) {
 
 std::string Utf8(const std::string& ansi) { return kernel::Latin1ToUtf8(ansi); }
 
+// The ASCII control characters a desktop entry can carry only as the
+// escapes \n, \t and \r; every other one it cannot carry at all.
+bool IsControl(char c) { return (unsigned char)c < 0x20 || c == 0x7F; }
+bool Carried(const std::string& text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return IsControl(c) && c != '\n' && c != '\t' && c != '\r'; });
+}
+
 // The part of a file name that stands for a group or an item.
 std::string Slug(const std::string& name, const char* empty) {
     std::string out;
@@ -138,7 +146,10 @@ std::string StringValue(const std::string& ansi) {
             case '\n': out += "\\n"; break;
             case '\t': out += "\\t"; break;
             case '\r': out += "\\r"; break;
-            default: out += c;
+            default:
+                // Other control characters have no escape and may not stand
+                // in a value: a name loses them.
+                if (!IsControl(c)) out += c;
         }
     }
     if (!out.empty() && out[0] == ' ') out.replace(0, 1, "\\s");
@@ -174,6 +185,10 @@ bool CreateMenuGroup(const std::string& group) {
 }
 
 bool AddMenuItem(const std::string& group, const MenuItem& item) {
+    // A program, argument or directory that an entry cannot carry is
+    // refused rather than changed: the item would start something else.
+    if (!Carried(item.program) || !Carried(item.workDir) || !std::all_of(item.args.begin(), item.args.end(), Carried))
+        return false;
     std::string exec = ExecArgument(item.program);
     for (const std::string& a : item.args) exec += " " + ExecArgument(a);
     std::string entry =

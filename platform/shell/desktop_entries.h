@@ -30,7 +30,10 @@ struct MenuItem {
 //   <data>/applications/tamboro-<group>--<item>.desktop     each item
 // <group> and <item> are the names in lower-case letters and digits, any
 // other run of characters one '-'. Each returns false when a file cannot
-// be written (or, for the deletions, when there is nothing to delete).
+// be written (or, for the deletions, when there is nothing to delete);
+// AddMenuItem also when the program, an argument or the directory holds
+// an ASCII control character other than newline, tab and return, which a
+// desktop entry cannot carry.
 bool GroupExists(const std::string& group);
 bool CreateMenuGroup(const std::string& group);
 bool AddMenuItem(const std::string& group, const MenuItem& item);
@@ -40,8 +43,17 @@ bool DeleteMenuGroup(const std::string& group);
 // The host path of an item's desktop entry (whether it exists or not).
 std::string ItemFile(const std::string& group, const std::string& itemName);
 
+// Program Manager's command string (the text of one execute, such as
+// "[CreateGroup(NAME)][AddItem(A:\PROG.EXE,Name)]"), carried out in order
+// until a command fails; false for a string that does not parse or a
+// command refused. `currentGroup` is the conversation's group, which
+// CreateGroup and ShowGroup set and AddItem and DeleteItem act on
+// (progman.cpp).
+bool ExecuteProgmanCommands(const std::string& text, std::string* currentGroup);
+
 // Desktop-entry escaping, for the tests: a string value (ANSI made UTF-8,
-// backslash, newline, tab, return escaped, a leading blank as \s), and one
+// backslash, newline, tab, return escaped, a leading blank as \s, any other
+// ASCII control character left out), and one
 // argument of an Exec line (quoted when it holds a reserved character, with
 // ", `, $ and \ escaped inside the quotes, % doubled).
 std::string StringValue(const std::string& ansi);

@@ -141,8 +141,8 @@ std::string Absolute(const std::string& host) {
 // AddItem(CmdLine[, Name[, IconPath[, IconIndex[, X, Y[, DefDir ...]]]]]):
 // the item starts the program with the prefix of this platform, in the
 // default directory or else the program's own folder.
-bool AddItem(const Command& c) {
-    if (S().currentGroup.empty()) return false;
+bool AddItem(const Command& c, const std::string& group) {
+    if (group.empty()) return false;
     std::vector<std::string> words = SplitCommandLine(Arg(c, 0));
     if (words.empty()) return false;
     std::string program = HostPath(words[0].c_str());
@@ -161,49 +161,45 @@ bool AddItem(const Command& c) {
     std::string defDir = Arg(c, 6);
     std::string dir = defDir.empty() ? std::string() : HostPath(defDir.c_str());
     item.workDir = dir.empty() ? std::filesystem::path(program).parent_path().string() : Absolute(dir);
-    return AddMenuItem(S().currentGroup, item);
+    return AddMenuItem(group, item);
 }
 
-bool Execute(const Command& c) {
+bool Execute(const Command& c, std::string& current) {
     std::string name = kernel::UpperAscii(c.name);
     if (name == "CREATEGROUP") {
         std::string group = Arg(c, 0);
         if (group.empty() || !CreateMenuGroup(group)) return false;
-        S().currentGroup = group;
+        current = group;
         return true;
     }
     if (name == "SHOWGROUP") {
         std::string group = Arg(c, 0);
         if (group.empty() || !GroupExists(group)) return false;
-        S().currentGroup = group;
+        current = group;
         return true;
     }
-    if (name == "ADDITEM") return AddItem(c);
-    if (name == "DELETEITEM") return !S().currentGroup.empty() && DeleteMenuItem(S().currentGroup, Arg(c, 0));
+    if (name == "ADDITEM") return AddItem(c, current);
+    if (name == "DELETEITEM") return !current.empty() && DeleteMenuItem(current, Arg(c, 0));
     if (name == "DELETEGROUP") {
         std::string group = Arg(c, 0);
         if (!DeleteMenuGroup(group)) return false;
-        if (kernel::UpperAscii(group) == kernel::UpperAscii(S().currentGroup)) S().currentGroup.clear();
+        if (kernel::UpperAscii(group) == kernel::UpperAscii(current)) current.clear();
         return true;
     }
     if (name == "EXITPROGMAN") {
-        PostMessage(S().window, WM_CLOSE, 0, 0);
+        if (S().window) PostMessage(S().window, WM_CLOSE, 0, 0);
         return true;
     }
     return false;
 }
 
-// The commands of one execute block, in order, until one fails.
+// The commands of one execute block.
 bool ExecuteBlock(HGLOBAL block) {
     const char* text = static_cast<const char*>(GlobalLock(block));
     if (!text) return false;
     std::string commands(text, strnlen(text, GlobalSize(block)));
     GlobalUnlock(block);
-    std::vector<Command> list;
-    if (!Parse(commands, &list)) return false;
-    for (const Command& c : list)
-        if (!Execute(c)) return false;
-    return true;
+    return ExecuteProgmanCommands(commands, &S().currentGroup);
 }
 
 LRESULT CALLBACK ProgmanProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -253,6 +249,15 @@ bool StartProgman(const char*) {
 }
 
 }  // namespace
+
+// The commands, in order, until one fails.
+bool ExecuteProgmanCommands(const std::string& text, std::string* currentGroup) {
+    std::vector<Command> list;
+    if (!Parse(text, &list)) return false;
+    for (const Command& c : list)
+        if (!Execute(c, *currentGroup)) return false;
+    return true;
+}
 
 }  // namespace plat::shell
 

@@ -225,6 +225,8 @@ TEST_F(ProgmanTest, NamesAndPathsAreEscapedAsDesktopEntriesWantThem) {
         {" lead", "\\slead"},
         {"two\nlines", "two\\nlines"},
         {"Caf\xE9", "Caf\xC3\xA9"},
+        {"bell\x07 and\x1B[1m del\x7F", "bell and[1m del"},  // no escape exists for these
+        {"\x01 lead", "\\slead"},
     };
     for (const Value& v : values) EXPECT_EQ(plat::shell::StringValue(v.ansi), v.value) << v.ansi;
 
@@ -250,6 +252,20 @@ TEST_F(ProgmanTest, NamesAndPathsAreEscapedAsDesktopEntriesWantThem) {
     EXPECT_NE(ReadFile(config + "/menus/applications-merged/tamboro-caf-co-music.menu")
                   .find("<Name>Caf\xC3\xA9 &amp; Co (Music)</Name>"),
               std::string::npos);
+
+    // Control characters: a name without them still validates; a program,
+    // argument or directory holding one is refused, not changed.
+    EXPECT_EQ(Execute(server, "[CreateGroup(\"Ring\x07\")][AddItem(C:\\PLAY\\PLAYER.EXE,\"Pl\x1B" "ayer\")]"),
+              DDE_FACK);
+    f = plat::shell::ItemFile("Ring\x07", "Pl\x1B" "ayer");
+    ASSERT_TRUE(std::filesystem::exists(f));
+    EXPECT_EQ(Validate(f), 0) << ValidateOutput(f);
+    EXPECT_NE(ReadFile(f).find("Name=Player\n"), std::string::npos) << ReadFile(f);
+    for (const char* item : {"[AddItem(C:\\PLAY\\PL\x01.EXE,Odd)]", "[AddItem(C:\\PLAY\\PLAYER.EXE /x\x1B,Odd)]",
+                             "[AddItem(C:\\PLAY\\PLAYER.EXE,Odd,,,,,C:\\D\x7F)]"}) {
+        EXPECT_EQ(Execute(server, item), 0) << item;
+        EXPECT_FALSE(std::filesystem::exists(plat::shell::ItemFile("Ring", "Odd"))) << item;
+    }
 }
 
 TEST_F(ProgmanTest, WhatCannotBeCarriedOutIsAcknowledgedNegatively) {
