@@ -84,4 +84,7 @@ inline LRESULT PaintControl(HWND hwnd, void (*paint)(HWND, HDC)) {
     return PaintWith(hwnd, [&](HDC dc) { paint(hwnd, dc); });
 }
 
+// The colours of a plain window's edit or list box (dialog_look.cpp).
+HBRUSH PlainColor(HDC dc);
+
 }  // namespace plat::user

@@ -3,7 +3,8 @@
 // processing, IsDialogMessage with its keyboard interface (Tab, reaching a
 // radio group at its checked button, arrows in a group, Enter for the
 // default push button, Escape for the cancel command, access letters), and
-// the dialog item helpers.
+// the dialog item helpers. The 3-D look's colours are in dialog_look.cpp,
+// the dialog item functions and the controls' helpers in dialog_items.cpp.
 //
 // Layout. A dialog's font comes from its template. "MS Sans Serif" (and the
 // interface's other sans faces) is our default sans, DejaVu Sans; 8 points
@@ -95,48 +96,6 @@ SIZE BaseUnitsOf(HFONT font) {
     base.cx = std::max(1, (int)((sz.cx / 26 + 1) / 2));
     base.cy = std::max(1, tm.tmHeight);
     return base;
-}
-
-// ---- Colours of the 3-D look ------------------------------------------------------
-
-// The stock brushes serve while the colours are the default ones, so the
-// look creates no GDI objects; changed system colours get brushes of their
-// own, replaced when the colours change again.
-struct LookBrushes {
-    HBRUSH face;
-    HBRUSH window;
-    COLORREF faceColor = CLR_INVALID;
-    COLORREF windowColor = CLR_INVALID;
-};
-
-LookBrushes& Brushes() {
-    static LookBrushes b;
-    return b;
-}
-
-HBRUSH BrushFor(HBRUSH& cached, COLORREF& cachedColor, COLORREF want, int stock, COLORREF stockColor) {
-    if (want == stockColor) return (HBRUSH)GetStockObject(stock);
-    if (cached && cachedColor == want) return cached;
-    if (cached) DeleteObject(cached);
-    cached = CreateSolidBrush(want);
-    cachedColor = want;
-    return cached;
-}
-
-HBRUSH FaceBrush() {
-    LookBrushes& b = Brushes();
-    return BrushFor(b.face, b.faceColor, GetSysColor(COLOR_BTNFACE), LTGRAY_BRUSH, RGB(192, 192, 192));
-}
-
-HBRUSH WindowBrush() {
-    LookBrushes& b = Brushes();
-    return BrushFor(b.window, b.windowColor, GetSysColor(COLOR_WINDOW), WHITE_BRUSH, RGB(255, 255, 255));
-}
-
-HBRUSH PlainColor(HDC dc) {
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    return WindowBrush();
 }
 
 // ---- Navigation ----------------------------------------------------------------------
@@ -593,63 +552,6 @@ bool plat::user::Has3DLook(HWND dialog) {
     return st && st->threeD;
 }
 
-void plat::user::Refresh3DLook() {
-    FaceBrush();
-    WindowBrush();
-    for (HWND t : TopLevelWindows()) {
-        Window* w = Get(t);
-        if (!w || !IsDialog(w) || !Has3DLook(t)) continue;
-        InvalidateAll(w);
-        std::function<void(Window*)> all = [&](Window* p) {
-            for (HWND ch : p->children)
-                if (Window* c = Get(ch)) {
-                    InvalidateAll(c);
-                    all(c);
-                }
-        };
-        all(w);
-    }
-}
-
-HBRUSH plat::user::ColorFor3D(HDC dc, int type) {
-    if (type == CTLCOLOR_EDIT || type == CTLCOLOR_LISTBOX) return PlainColor(dc);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-    return FaceBrush();
-}
-
-bool plat::user::Control3D(HWND control) {
-    Window* w = Get(control);
-    if (!w || !(w->style & WS_CHILD)) return false;
-    return Has3DLook(w->parent);
-}
-
-HBRUSH plat::user::ControlColor(HWND control, HDC dc, int type) {
-    Window* w = Get(control);
-    HWND parent = (w && (w->style & WS_CHILD)) ? w->parent : HWND();
-    HBRUSH b;
-    if (IsWindow(parent)) b = HBRUSH((int)SendMessage(parent, WM_CTLCOLOR, dc.v, MAKELPARAM(control.v, type)));
-    if (!b) b = PlainColor(dc);
-    return b;
-}
-
-void plat::user::NotifyParent(HWND control, WORD code) {
-    Window* w = Get(control);
-    if (!w || !(w->style & WS_CHILD)) return;
-    SendMessage(w->parent, WM_COMMAND, (WPARAM)w->id, MAKELPARAM(control.v, code));
-}
-
-void plat::user::GroupRange(const std::vector<HWND>& kids, size_t at, size_t* first, size_t* last) {
-    auto starts = [&](size_t i) {
-        Window* c = Get(kids[i]);
-        return c && (c->style & WS_GROUP);
-    };
-    *first = at;
-    while (*first > 0 && !starts(*first)) --*first;
-    *last = at + 1;
-    while (*last < kids.size() && !starts(*last)) ++*last;
-}
-
 void plat::user::DialogFocusChanged(HWND control) {
     Window* w = Get(control);
     if (!w || !(w->style & WS_CHILD)) return;
@@ -705,25 +607,6 @@ bool plat::user::PassMouseOn(HWND from, UINT message, WPARAM wParam, LPARAM lPar
         return true;
     }
     return false;
-}
-
-void plat::user::RedrawControl(HWND control) {
-    InvalidateRect(control, nullptr, FALSE);
-    for (Window* p = Get(control); p && (p->style & WS_CHILD);) {
-        p = Get(p->parent);
-        if (p && !p->update.Empty()) return;
-    }
-    UpdateWindow(control);
-}
-
-HFONT plat::user::FontOr(HFONT font) { return font ? font : SystemFont(); }
-
-void plat::user::PaintSunkenBorder(Window* w) {
-    HDC dc = WindowDC(w, false);
-    if (!dc) return;
-    RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-    Edge(dc, r, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNFACE));
-    ReleaseWindowDC(dc);
 }
 
 // ---- The interface ----------------------------------------------------------------------------
@@ -917,65 +800,4 @@ void MapDialogRect(HWND dialog, LPRECT rect) {
 DWORD GetDialogBaseUnits() {
     static SIZE base = BaseUnitsOf(SystemFont());
     return (DWORD)MAKELONG(base.cx, base.cy);
-}
-
-void SetDlgItemText(HWND dialog, int id, LPCSTR text) { SetWindowText(GetDlgItem(dialog, id), text); }
-
-int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
-    if (buffer && size > 0) buffer[0] = 0;
-    return GetWindowText(GetDlgItem(dialog, id), buffer, size);
-}
-
-void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
-    char text[16];
-    if (isSigned) snprintf(text, sizeof text, "%d", (int)(int16_t)value);
-    else snprintf(text, sizeof text, "%u", (unsigned)value);
-    SetDlgItemText(dialog, id, text);
-}
-
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
-    if (translated) *translated = FALSE;
-    HWND control = GetDlgItem(dialog, id);
-    if (!control) return 0;
-    char text[64];
-    GetWindowText(control, text, sizeof text);
-    const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
-    bool negative = false;
-    if (isSigned && *p == '-') {
-        negative = true;
-        ++p;
-    }
-    if (!isdigit((unsigned char)*p)) return 0;
-    long value = 0;
-    while (isdigit((unsigned char)*p)) {
-        value = value * 10 + (*p - '0');
-        if (value > 65535) return 0;
-        ++p;
-    }
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p) return 0;
-    if (negative) value = -value;
-    if (isSigned ? (value < -32768 || value > 32767) : value > 65535) return 0;
-    if (translated) *translated = TRUE;
-    return (UINT)value;
-}
-
-void CheckDlgButton(HWND dialog, int id, UINT check) {
-    SendMessage(GetDlgItem(dialog, id), BM_SETCHECK, (WPARAM)check, 0);
-}
-
-UINT IsDlgButtonChecked(HWND dialog, int id) {
-    HWND b = GetDlgItem(dialog, id);
-    return b ? (UINT)SendMessage(b, BM_GETCHECK, 0, 0) : 0;
-}
-
-void CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
-    for (int id = firstId; id <= lastId; ++id)
-        if (HWND b = GetDlgItem(dialog, id)) SendMessage(b, BM_SETCHECK, id == checkId ? 1 : 0, 0);
-}
-
-LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND control = GetDlgItem(dialog, id);
-    return control ? SendMessage(control, message, wParam, lParam) : 0;
 }
