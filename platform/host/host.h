@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace plat::gdi {
 struct Surface;
@@ -67,5 +68,8 @@ bool ReadPng(const std::string& path, gdi::Surface* out, std::string* error = nu
 // Writes a surface as a PNG, for tests that picture something other than
 // the screen. False with a message when the file cannot be written.
 bool WritePng(const std::string& path, const gdi::Surface& surface, std::string* error = nullptr);
+// A picture with transparency (an icon), 0xAARRGGBB per pixel, row by row.
+bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint32_t>& argb,
+                  std::string* error = nullptr);
 
 }  // namespace plat::host

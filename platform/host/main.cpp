@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/command_line.h"
 #include "host/host.h"
 #include "kernel/kernel.h"
 
@@ -34,6 +35,9 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The platform's options (and the player's disc) first: --help and a
+    // wrong argument end the process before anything has started.
+    plat::host::TakeCommandLine(argc, argv);
     plat::host::Init();
     bool another = plat::AcquireInstanceLock(plat::ProgramName());
     HINSTANCE instance(kThisInstance);

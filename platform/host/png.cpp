@@ -38,6 +38,37 @@ bool WritePng(const std::string& path, const gdi::Surface& surface, std::string*
     return true;
 }
 
+bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint32_t>& argb,
+                  std::string* error) {
+    if (width <= 0 || height <= 0 || argb.size() != size_t(width) * size_t(height)) {
+        if (error) *error = "cannot write " + Printable(path) + ": no picture";
+        return false;
+    }
+    std::vector<uint8_t> rgba(argb.size() * 4);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        uint32_t p = argb[i];
+        rgba[i * 4] = uint8_t(p >> 16);
+        rgba[i * 4 + 1] = uint8_t(p >> 8);
+        rgba[i * 4 + 2] = uint8_t(p);
+        rgba[i * 4 + 3] = uint8_t(p >> 24);
+    }
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), width * 4, nullptr)) {
+        if (error) *error = "cannot write " + Printable(path) + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
 bool ReadPng(const std::string& path, gdi::Surface* out, std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -138,7 +139,13 @@ std::string SearchFile(const char* name) {
     std::string here = HostPath(name);
     if (IsRegular(here)) return here;
     if (!IsBareName(name)) return {};
-    for (std::string dir : {ExecutableDir(), WindowsDirHost(), WindowsDirHost() + "/SYSTEM"}) {
+    // After the program's own directory, the data directory of a program
+    // installed the Linux way (bin/tamboro finds share/tamboro/TAMBORO.HLP).
+    std::string program = ProgramName();
+    program = program.substr(0, program.rfind('.'));
+    for (char& c : program) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string data = ExecutableDir() + "/../share/" + program;
+    for (std::string dir : {ExecutableDir(), data, WindowsDirHost(), WindowsDirHost() + "/SYSTEM"}) {
         std::string p = MatchEntry(dir, name);
         if (IsRegular(p)) return p;
     }

@@ -40,7 +40,8 @@ std::string MatchEntry(const std::string& hostDir, const std::string& name);
 
 // ---- Files (files.cpp) ---------------------------------------------------
 // The search for a bare name: the current directory, the program's
-// directory, the Windows directory, the system directory. Returns the host
+// directory, the installed program's data directory (<bin>/../share/<name>),
+// the Windows directory, the system directory. Returns the host
 // path of the first existing file, or empty.
 std::string SearchFile(const char* name);
 

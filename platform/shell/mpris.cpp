@@ -103,6 +103,12 @@ int GetIdentity(sd_bus*, const char*, const char*, const char*, sd_bus_message* 
     std::lock_guard<std::mutex> lock(s->mutex);
     return sd_bus_message_append(reply, "s", s->identity.c_str());
 }
+// The desktop entry the program is installed with (share/applications/
+// tamboro.desktop), so that desktops show its name and icon beside the
+// controls: named after the program, as the bus name is.
+int GetDesktopEntry(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* data, sd_bus_error*) {
+    return sd_bus_message_append(reply, "s", static_cast<Service*>(data)->name.c_str());
+}
 int GetStatus(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
     return sd_bus_message_append(reply, "s", Show().status);
 }
@@ -196,6 +202,7 @@ const sd_bus_vtable kRootTable[] = {
     SD_BUS_PROPERTY("CanRaise", "b", GetTrue, 0, kConst),
     SD_BUS_PROPERTY("HasTrackList", "b", GetFalse, 0, kConst),
     SD_BUS_PROPERTY("Identity", "s", GetIdentity, 0, kConst),
+    SD_BUS_PROPERTY("DesktopEntry", "s", GetDesktopEntry, 0, kConst),
     SD_BUS_PROPERTY("SupportedUriSchemes", "as", GetNone, 0, kConst),
     SD_BUS_PROPERTY("SupportedMimeTypes", "as", GetNone, 0, kConst),
     SD_BUS_VTABLE_END,
