@@ -206,8 +206,15 @@ std::string DiscSetting(const std::string& arg, std::string* error) {
     return "image:" + path;
 }
 
-CommandLineResult ParseCommandLine(const std::string& name, bool takesDisc,
-                                   const std::vector<std::string>& args) {
+Arguments ProgramArguments() {
+    const std::string program = ProgramName();
+    if (program == "TAMBORO.EXE") return Arguments::Disc;
+    if (program == "SETUP.EXE") return Arguments::None;
+    return Arguments::Program;
+}
+
+CommandLineResult ParseCommandLine(const std::string& name, Arguments kind, const std::vector<std::string>& args) {
+    const bool takesDisc = kind == Arguments::Disc;
     CommandLineResult r;
     std::string usage = "Usage: " + name + " [--help] [--version]" + (takesDisc ? " [DISC]" : "") + "\n";
     auto fail = [&](const std::string& message) {
@@ -226,6 +233,8 @@ CommandLineResult ParseCommandLine(const std::string& name, bool takesDisc,
             help = true;
         } else if (options && a == "--version") {
             version = true;
+        } else if (kind == Arguments::Program) {
+            // The program's own (a test program's switches): passed on.
         } else if (options && a.size() > 1 && a[0] == '-') {
             return fail("unknown option " + Quoted(a));
         } else {
@@ -255,11 +264,8 @@ CommandLineResult ParseCommandLine(const std::string& name, bool takesDisc,
 void TakeCommandLine(int argc, char** argv) {
     std::string name = argc > 0 && argv[0] ? argv[0] : "tamboro";
     name = name.substr(name.rfind('/') + 1);
-    // The player is the program that plays discs; the installer and any
-    // other program built on the platform take only the options.
-    bool takesDisc = ProgramName() == "TAMBORO.EXE";
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    CommandLineResult r = ParseCommandLine(name, takesDisc, args);
+    CommandLineResult r = ParseCommandLine(name, ProgramArguments(), args);
     if (r.exit) {
         std::fputs(r.out.c_str(), stdout);
         std::fputs(r.error.c_str(), stderr);

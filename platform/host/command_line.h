@@ -22,12 +22,19 @@ struct CommandLineResult {
     std::string cdrom;
 };
 
+// What a program's arguments may be, beside --help and --version.
+enum class Arguments {
+    Disc,     // the player: one DISC, nothing else
+    None,     // the installer: nothing else
+    Program,  // any other program built on the platform: the rest is its own
+};
+// Which of them the running program takes (by its name: TAMBORO, SETUP).
+Arguments ProgramArguments();
+
 // `name` is the name the program was started by (for the messages);
-// `takesDisc` whether a DISC argument is allowed; `args` the arguments
-// after the program's name. Relative paths are taken from the current
-// directory.
-CommandLineResult ParseCommandLine(const std::string& name, bool takesDisc,
-                                   const std::vector<std::string>& args);
+// `args` the arguments after the program's name. Relative paths are taken
+// from the current directory.
+CommandLineResult ParseCommandLine(const std::string& name, Arguments kind, const std::vector<std::string>& args);
 
 // What the DISC argument `arg` means as a drive setting ("image:/abs.cue",
 // "device:/dev/sr0"), or empty with *error naming it.

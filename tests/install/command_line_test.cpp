@@ -20,6 +20,10 @@ using testing_support::WriteFile;
 
 namespace {
 
+constexpr auto kDisc = plat::host::Arguments::Disc;
+constexpr auto kNone = plat::host::Arguments::None;
+constexpr auto kProgram = plat::host::Arguments::Program;
+
 // Two audio tracks of raw sectors (2352 bytes a sector, 75 a second).
 void WriteDisc(const std::string& dir, const std::string& sheet) {
     WriteFile(dir + "/disc.bin", std::string(2352 * 75 * 4, '\0'));
@@ -29,18 +33,18 @@ void WriteDisc(const std::string& dir, const std::string& sheet) {
 }
 
 // Runs the parse from inside `dir`, as a user standing there would.
-CommandLineResult Parse(const std::string& dir, bool takesDisc, const std::vector<std::string>& args) {
+CommandLineResult Parse(const std::string& dir, plat::host::Arguments kind, const std::vector<std::string>& args) {
     char here[4096];
     EXPECT_NE(getcwd(here, sizeof here), nullptr);
     EXPECT_EQ(chdir(dir.c_str()), 0);
-    CommandLineResult r = ParseCommandLine("tamboro", takesDisc, args);
+    CommandLineResult r = ParseCommandLine("tamboro", kind, args);
     EXPECT_EQ(chdir(here), 0);
     return r;
 }
 
 struct Case {
     const char* name;
-    bool takesDisc;
+    plat::host::Arguments kind;
     std::vector<std::string> args;  // ROOT/ stands for the test's folder
     int exitCode;                   // -1: runs
     const char* expect;             // in the drive setting when it runs, else in the message
@@ -65,7 +69,7 @@ TEST_P(CommandLine, SaysWhatItTakes) {
     std::vector<std::string> args;
     for (const auto& a : c.args) args.push_back(Expand(a, root.path()));
 
-    CommandLineResult r = Parse(root.path(), c.takesDisc, args);
+    CommandLineResult r = Parse(root.path(), c.kind, args);
     const std::string expect = Expand(c.expect, root.path());
     if (c.exitCode < 0) {
         EXPECT_FALSE(r.exit) << r.error;
@@ -86,32 +90,35 @@ TEST_P(CommandLine, SaysWhatItTakes) {
 INSTANTIATE_TEST_SUITE_P(
     , CommandLine,
     testing::Values(
-        Case{"Nothing", true, {}, -1, ""},
-        Case{"Help", true, {"--help"}, 0, "Usage: tamboro [--help] [--version] [DISC]"},
-        Case{"HelpNamesTheSettings", true, {"--help"}, 0, "TAMBORO_CDROM"},
-        Case{"HelpWinsOverABadDisc", true, {"missing.cue", "--help"}, 0, "DISC"},
-        Case{"Version", true, {"--version"}, 0, "tamboro " TAMBORO_PROJECT_VERSION "\n"},
-        Case{"UnknownOption", true, {"--loud"}, 2, "unknown option '--loud'"},
-        Case{"ShortUnknownOption", true, {"-x"}, 2, "unknown option '-x'"},
-        Case{"RelativeSheet", true, {"Léa's disc.cue"}, -1, "image:ROOT/Léa's disc.cue"},
-        Case{"DottedPath", true, {"./folder/../Léa's disc.cue"}, -1, "image:ROOT/Léa's disc.cue"},
-        Case{"AfterTheOptionsEnd", true, {"--", "Léa's disc.cue"}, -1, "image:ROOT/Léa's disc.cue"},
-        Case{"FileUri", true, {"file://ROOT/L%C3%A9a's%20disc.cue"}, -1, "image:ROOT/Léa's disc.cue"},
-        Case{"FileUriOfAnotherMachine", true, {"file://far/ROOT/disc.cue"}, 2, "not a file of this machine"},
-        Case{"MissingFile", true, {"missing.cue"}, 2, "'missing.cue': no such file"},
-        Case{"TextFile", true, {"notes.txt"}, 2, "notes.txt"},
-        Case{"BareAudioFile", true, {"a.wav"}, 2, "a.wav"},
-        Case{"Folder", true, {"folder"}, 2, "'folder': a folder, not a disc"},
-        Case{"TwoDiscs", true, {"Léa's disc.cue", "Léa's disc.cue"}, 2, "one DISC at a time"},
-        Case{"EmptyDisc", true, {""}, 2, "names no disc"},
-        Case{"CddaUri", true, {"cdda://sr7/"}, 2, "'cdda://sr7/' (/dev/sr7): no such file"},
-        Case{"CddaHostUri", true, {"cdda://host=sr7"}, 2, "(/dev/sr7): no such file"},
-        Case{"CddaMount", true, {"/run/user/1000/gvfs/cdda:host=sr7/Track%201.wav"}, 2, "(/dev/sr7): no such file"},
-        Case{"CddaUriOfNoDrive", true, {"cdda://../etc/"}, 2, "names no CD drive"},
-        Case{"OtherUri", true, {"http://example.org/disc.cue"}, 2, "only file:// and cdda://"},
-        Case{"InstallerVersion", false, {"--version"}, 0, "tamboro " TAMBORO_PROJECT_VERSION},
-        Case{"InstallerHelpHasNoDisc", false, {"--help"}, 0, "Usage: tamboro [--help] [--version]\n"},
-        Case{"InstallerTakesNoDisc", false, {"Léa's disc.cue"}, 2, "takes no argument"}),
+        Case{"Nothing", kDisc, {}, -1, ""},
+        Case{"Help", kDisc, {"--help"}, 0, "Usage: tamboro [--help] [--version] [DISC]"},
+        Case{"HelpNamesTheSettings", kDisc, {"--help"}, 0, "TAMBORO_CDROM"},
+        Case{"HelpWinsOverABadDisc", kDisc, {"missing.cue", "--help"}, 0, "DISC"},
+        Case{"Version", kDisc, {"--version"}, 0, "tamboro " TAMBORO_PROJECT_VERSION "\n"},
+        Case{"UnknownOption", kDisc, {"--loud"}, 2, "unknown option '--loud'"},
+        Case{"ShortUnknownOption", kDisc, {"-x"}, 2, "unknown option '-x'"},
+        Case{"RelativeSheet", kDisc, {"Léa's disc.cue"}, -1, "image:ROOT/Léa's disc.cue"},
+        Case{"DottedPath", kDisc, {"./folder/../Léa's disc.cue"}, -1, "image:ROOT/Léa's disc.cue"},
+        Case{"AfterTheOptionsEnd", kDisc, {"--", "Léa's disc.cue"}, -1, "image:ROOT/Léa's disc.cue"},
+        Case{"FileUri", kDisc, {"file://ROOT/L%C3%A9a's%20disc.cue"}, -1, "image:ROOT/Léa's disc.cue"},
+        Case{"FileUriOfAnotherMachine", kDisc, {"file://far/ROOT/disc.cue"}, 2, "not a file of this machine"},
+        Case{"MissingFile", kDisc, {"missing.cue"}, 2, "'missing.cue': no such file"},
+        Case{"TextFile", kDisc, {"notes.txt"}, 2, "notes.txt"},
+        Case{"BareAudioFile", kDisc, {"a.wav"}, 2, "a.wav"},
+        Case{"Folder", kDisc, {"folder"}, 2, "'folder': a folder, not a disc"},
+        Case{"TwoDiscs", kDisc, {"Léa's disc.cue", "Léa's disc.cue"}, 2, "one DISC at a time"},
+        Case{"EmptyDisc", kDisc, {""}, 2, "names no disc"},
+        Case{"CddaUri", kDisc, {"cdda://sr7/"}, 2, "'cdda://sr7/' (/dev/sr7): no such file"},
+        Case{"CddaHostUri", kDisc, {"cdda://host=sr7"}, 2, "(/dev/sr7): no such file"},
+        Case{"CddaMount", kDisc, {"/run/user/1000/gvfs/cdda:host=sr7/Track%201.wav"}, 2, "(/dev/sr7): no such file"},
+        Case{"CddaUriOfNoDrive", kDisc, {"cdda://../etc/"}, 2, "names no CD drive"},
+        Case{"OtherUri", kDisc, {"http://example.org/disc.cue"}, 2, "only file:// and cdda://"},
+        Case{"InstallerVersion", kNone, {"--version"}, 0, "tamboro " TAMBORO_PROJECT_VERSION},
+        Case{"InstallerHelpHasNoDisc", kNone, {"--help"}, 0, "Usage: tamboro [--help] [--version]\n"},
+        Case{"InstallerTakesNoDisc", kNone, {"Léa's disc.cue"}, 2, "takes no argument"},
+        Case{"InstallerTakesNoOption", kNone, {"--fast"}, 2, "unknown option '--fast'"},
+        Case{"OtherProgramsKeepTheirArguments", kProgram, {"/exit", "5", "--fast", "x.cue"}, -1, ""},
+        Case{"OtherProgramsVersion", kProgram, {"/exit", "--version"}, 0, TAMBORO_PROJECT_VERSION}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A device (a block device, as a CD drive is) is the drive itself, looked
@@ -121,10 +128,10 @@ TEST(CommandLineDevice, ABlockDeviceIsTheDrive) {
     const std::string device = root.File("sr0");
     if (mknod(device.c_str(), S_IFBLK | 0600, makedev(11, 0)) != 0)
         GTEST_SKIP() << "cannot make a block device here (mknod needs CAP_MKNOD)";
-    CommandLineResult r = Parse(root.path(), true, {"sr0"});
+    CommandLineResult r = Parse(root.path(), kDisc, {"sr0"});
     EXPECT_FALSE(r.exit) << r.error;
     EXPECT_EQ(r.cdrom, "device:" + device);
-    r = Parse(root.path(), true, {"cdda://" + device});
+    r = Parse(root.path(), kDisc, {"cdda://" + device});
     EXPECT_EQ(r.cdrom, "device:" + device) << r.error;
 }
 
