@@ -8,9 +8,12 @@ TAMBORO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   clang libclang-rt-14-dev
-  desktop-file-utils
+  desktop-file-utils appstream man-db groff-base
   libsystemd-dev dbus playerctl
 )
+
+# scripts/package also needs these (not the tests):
+TAMBORO_PACKAGE_TOOLS=(debhelper lintian dpkg-dev fakeroot)
 
 tamboro_ensure_packages() {
   local missing=()

@@ -59,6 +59,11 @@ void UpdateSurfaceDC(HDC dc, Surface* surface, POINT origin, const Region& visib
 void DestroySurfaceDC(HDC dc);  // restores nothing; frees the DC
 HWND OwnerOfDC(HDC dc);
 
+// An icon's picture as 0xAARRGGBB pixels (alpha 0 where it is transparent),
+// and an icon made from such pixels (its own, freed by DestroyIcon).
+bool IconPixels(HICON icon, int* width, int* height, std::vector<uint32_t>* argb);
+HICON IconFromPixels(int width, int height, const std::vector<uint32_t>& argb);
+
 // Live GDI objects: pens, brushes, fonts, bitmaps and regions created and
 // not yet deleted (stock objects are not counted), and device contexts not
 // yet released or deleted.

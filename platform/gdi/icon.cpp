@@ -232,6 +232,29 @@ HICON SharedIcon(const ResPicture* pic) {
 
 Icon* GetIcon(HICON h) { return Icons().Get(uint16_t(h)); }
 
+bool IconPixels(HICON h, int* width, int* height, std::vector<uint32_t>* argb) {
+    Icon* icon = GetIcon(h);
+    if (!icon) return false;
+    *width = icon->image.width;
+    *height = icon->image.height;
+    argb->resize(icon->image.pixels.size());
+    for (size_t i = 0; i < argb->size(); ++i)
+        (*argb)[i] = icon->opaque[i] ? 0xFF000000u | icon->image.pixels[i] : 0;
+    return true;
+}
+
+HICON IconFromPixels(int width, int height, const std::vector<uint32_t>& argb) {
+    if (width <= 0 || height <= 0 || argb.size() != size_t(width) * size_t(height)) return HICON();
+    auto* icon = new Icon;
+    icon->image.Resize(width, height);
+    icon->opaque.resize(argb.size());
+    for (size_t i = 0; i < argb.size(); ++i) {
+        icon->image.pixels[i] = argb[i] & 0xFFFFFF;
+        icon->opaque[i] = (argb[i] >> 24) >= 0x80;
+    }
+    return HICON(Icons().Add(icon));
+}
+
 }  // namespace plat::gdi
 
 using namespace plat;

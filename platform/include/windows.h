@@ -1114,6 +1114,10 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
+// The shell's: icon `index` (from 0) of a program file; null when the file
+// holds no such icon or is no program; with index (UINT)-1 the number of
+// icons it holds. The icon is the caller's, freed with DestroyIcon.
+HICON ExtractIcon(HINSTANCE instance, LPCSTR exeFile, UINT index);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
             DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,

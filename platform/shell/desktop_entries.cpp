@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "kernel/kernel.h"
+#include "shell/icon_theme.h"
 
 namespace plat::shell {
 
@@ -198,19 +199,23 @@ bool AddMenuItem(const std::string& group, const MenuItem& item) {
         "Exec=" + StringValue(exec) + "\n"
         "Path=" + StringValue(item.workDir) + "\n"
         "Terminal=false\n";
+    if (!item.icon.empty()) entry += "Icon=" + StringValue(item.icon) + "\n";
     return WriteWhole(ItemFile(group, item.name), entry) && WriteMenu(group);
 }
 
 bool DeleteMenuItem(const std::string& group, const std::string& itemName) {
     if (std::remove(ItemFile(group, itemName).c_str()) != 0) return false;
+    RemoveThemeIcons(DataHome(), std::filesystem::path(ItemFile(group, itemName)).stem().string());
     return WriteMenu(group);
 }
 
 bool DeleteMenuGroup(const std::string& group) {
     if (!GroupExists(group)) return false;
     bool ok = true;
-    for (const std::string& f : ItemFiles(group))
+    for (const std::string& f : ItemFiles(group)) {
         ok &= std::remove((ApplicationsDir() + "/" + f).c_str()) == 0;
+        RemoveThemeIcons(DataHome(), std::filesystem::path(f).stem().string());
+    }
     ok &= std::remove(MenuFile(group).c_str()) == 0;
     ok &= std::remove(DirectoryFile(group).c_str()) == 0;
     return ok;

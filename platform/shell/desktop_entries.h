@@ -22,6 +22,7 @@ struct MenuItem {
     std::string program;
     std::vector<std::string> args;
     std::string workDir;
+    std::string icon;  // the icon theme's name for the item's icon; empty: none
 };
 
 // The files of one group:

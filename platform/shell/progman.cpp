@@ -13,13 +13,16 @@
 #include <dde.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "shell/desktop_entries.h"
+#include "shell/icon_theme.h"
 #include "user/user.h"
 
 namespace plat::shell {
@@ -138,6 +141,25 @@ std::string Absolute(const std::string& host) {
     return ec ? host : p.lexically_normal().string();
 }
 
+// The item's icon: icon IconIndex of IconPath (else of the program), read
+// with ExtractIcon and written into the icon theme under $XDG_DATA_HOME,
+// named as the item's desktop entry is. Empty when the file has no such
+// icon (the desktop then shows its own).
+std::string ItemIcon(const std::string& iconFile, const std::string& indexText, const std::string& group,
+                     const std::string& itemName) {
+    char* end = nullptr;
+    unsigned long index = indexText.empty() ? 0 : std::strtoul(indexText.c_str(), &end, 10);
+    if ((end && *end) || index >= 0xFFFF) return {};
+    HICON icon = ExtractIcon(HINSTANCE(), iconFile.c_str(), UINT(index));
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+    bool have = icon && gdi::IconPixels(icon, &width, &height, &argb);
+    if (icon) DestroyIcon(icon);
+    const std::string name = std::filesystem::path(ItemFile(group, itemName)).stem().string();
+    if (!have || !WriteThemeIcons(width, height, argb, DataHome(), name, nullptr)) return {};
+    return name;
+}
+
 // AddItem(CmdLine[, Name[, IconPath[, IconIndex[, X, Y[, DefDir ...]]]]]):
 // the item starts the program with the prefix of this platform, in the
 // default directory or else the program's own folder.
@@ -161,6 +183,7 @@ bool AddItem(const Command& c, const std::string& group) {
     std::string defDir = Arg(c, 6);
     std::string dir = defDir.empty() ? std::string() : HostPath(defDir.c_str());
     item.workDir = dir.empty() ? std::filesystem::path(program).parent_path().string() : Absolute(dir);
+    item.icon = ItemIcon(Arg(c, 2).empty() ? words[0] : Arg(c, 2), Arg(c, 3), group, item.name);
     return AddMenuItem(group, item);
 }
 
