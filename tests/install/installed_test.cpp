@@ -305,3 +305,28 @@ TEST_F(Installed, MediaControlsNameTheInstalledDesktopEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The installer takes --help and --version the same way, and nothing else.
+TEST(InstallerCommandLine, TakesTheOptionsAndNothingElse) {
+    TempRoot root;
+    const std::string setup = std::string(TAMBORO_BUILD_DIR) + "/setup/setup";
+    struct {
+        const char* args;
+        int code;
+        const char* text;
+    } cases[] = {
+        {"--version", 0, "setup " TAMBORO_PROJECT_VERSION "\n"},
+        {"--help", 0, "Usage: setup [--help] [--version]\n"},
+        {"disc.cue", 2, "setup: takes no argument: 'disc.cue'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        Ran r = Shell("env -u DISPLAY " + Q(setup) + " " + c.args, root);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE((r.out + r.err).find(c.text), std::string::npos) << r.out << r.err;
+    }
+}
+
+}  // namespace

@@ -101,6 +101,23 @@ TEST(ProgramManagerIcons, NoIconWhereTheFileHasNone) {
         EXPECT_EQ(entry.find("\nIcon="), std::string::npos) << entry;
         EXPECT_FALSE(fs::exists(d.Icon(std::string("tamboro-g--") + c.name)));
     }
+    // The player's table spoiled: a count past what the section holds, an
+    // icon larger than any icon. Nothing is read, nothing is made of it.
+    std::string bytes = ReadFile(kPlayer);
+    const size_t table = bytes.find(std::string("TICN\x01\0\0\0\x20\0\0\0\x20\0\0\0", 16));
+    ASSERT_NE(table, std::string::npos);
+    std::string many = bytes, wide = bytes;
+    many.replace(table + 4, 4, "\xff\xff\xff\x7f");
+    wide.replace(table + 8, 4, std::string("\0\0\x01\0", 4));
+    WriteFile(d.root.File("many.exe"), many);
+    WriteFile(d.root.File("wide.exe"), wide);
+    for (const char* file : {"many.exe", "wide.exe"}) {
+        SCOPED_TRACE(file);
+        const std::string dos = plat::DosPath(d.root.File(file));
+        EXPECT_EQ(uint16_t(ExtractIcon(HINSTANCE(), dos.c_str(), UINT(-1))), 0);
+        EXPECT_EQ(uint16_t(ExtractIcon(HINSTANCE(), dos.c_str(), 0)), 0);
+    }
+
     // How many icons each file holds.
     EXPECT_EQ(uint16_t(ExtractIcon(HINSTANCE(), player.c_str(), UINT(-1))), 1);
     EXPECT_EQ(uint16_t(ExtractIcon(HINSTANCE(), plat::DosPath("/bin/sh").c_str(), UINT(-1))), 0);
