@@ -9,7 +9,7 @@ TAMBORO_PACKAGES=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db groff-base
-  libsystemd-dev dbus playerctl
+  libsystemd-dev dbus playerctl systemd
 )
 
 # scripts/package also needs these (not the tests):

@@ -478,6 +478,7 @@ bool CueImage::Load(const std::string& path, std::string* error) {
         *error = path + ": " + TrackName(count) + " has no length";
         return false;
     }
+    toc_.text = ReadSheetText(text);
     return true;
 }
 

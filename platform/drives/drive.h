@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "drives/disc_text.h"
+
 namespace plat::drives {
 
 constexpr uint32_t kFramesPerSecond = 75;
@@ -27,6 +29,7 @@ struct Toc {
     std::vector<uint32_t> starts;
     std::vector<bool> audio;  // per track: an audio track (false: data)
     uint32_t leadOut = 0;
+    DiscText text;  // the names the disc carries (CD-TEXT), if any
 
     int Tracks() const { return static_cast<int>(starts.size()); }
     uint32_t TrackStart(int track) const { return starts[track - 1]; }

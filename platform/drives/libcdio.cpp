@@ -42,6 +42,17 @@ bool ReadCdioToc(CdIo_t* cdio, Toc* toc) {
         toc->audio.push_back(cdio_get_track_format(cdio, t) == TRACK_FORMAT_AUDIO);
     }
     toc->leadOut = static_cast<uint32_t>(cdio_get_track_lba(cdio, CDIO_CDROM_LEADOUT_TRACK));
+    // The disc's CD-TEXT, in its first language (libcdio gives it as UTF-8;
+    // the album-wide block is track 0).
+    if (cdtext_t* text = cdio_get_cdtext(cdio)) {
+        auto field = [&](cdtext_field_t f, track_t t) {
+            const char* value = cdtext_get_const(text, f, t);
+            return value ? CleanDiscText(value) : std::string();
+        };
+        toc->text.title = field(CDTEXT_FIELD_TITLE, 0);
+        toc->text.performer = field(CDTEXT_FIELD_PERFORMER, 0);
+        for (track_t t = first; t < first + count; ++t) toc->text.trackTitles.push_back(field(CDTEXT_FIELD_TITLE, t));
+    }
     return toc->leadOut > toc->starts.back();
 }
 

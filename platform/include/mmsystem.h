@@ -141,6 +141,15 @@ UINT auxSetVolume(UINT uDeviceID, DWORD dwVolume);
 #define MCI_CDA_TRACK_AUDIO (MCI_CD_OFFSET + 0)
 #define MCI_CDA_TRACK_OTHER (MCI_CD_OFFSET + 1)
 
+// MCI_INFO flags. The cdaudio device answers only the two below, an
+// addition of this platform: the names the disc carries (its CD-TEXT, or
+// a cue sheet's TITLE and PERFORMER lines) in the programs' code page,
+// the disc's own, or with MCI_TRACK the track's title (MCI_CDA_INFO_PARMS).
+// An empty text where the disc names nothing; MCIERR_PARAM_OVERFLOW (the
+// text cut to fit) when dwRetSize is too small.
+#define MCI_CDA_INFO_TITLE 0x00010000L
+#define MCI_CDA_INFO_PERFORMER 0x00020000L
+
 // MCI_SET flags
 #define MCI_SET_DOOR_OPEN 0x00000100L
 #define MCI_SET_DOOR_CLOSED 0x00000200L
@@ -331,6 +340,22 @@ struct MCI_STATUS_PARMS {
     DWORD dwTrack;
 };
 typedef MCI_STATUS_PARMS* LPMCI_STATUS_PARMS;
+
+struct MCI_INFO_PARMS {
+    DWORD dwCallback;
+    LPSTR lpstrReturn;
+    DWORD dwRetSize;
+};
+typedef MCI_INFO_PARMS* LPMCI_INFO_PARMS;
+
+// MCI_INFO_PARMS with the track (MCI_TRACK) of the cdaudio device's texts.
+struct MCI_CDA_INFO_PARMS {
+    DWORD dwCallback;
+    LPSTR lpstrReturn;
+    DWORD dwRetSize;
+    DWORD dwTrack;
+};
+typedef MCI_CDA_INFO_PARMS* LPMCI_CDA_INFO_PARMS;
 
 // ---------------------------------------------------------------------------
 // Functions

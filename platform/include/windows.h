@@ -522,6 +522,33 @@ HWND SetActiveWindow(HWND hwnd);
 // caption. Without a session bus nothing happens. A later call offers its
 // window in place of the earlier one; FALSE when hwnd is not a window.
 BOOL RegisterMediaControls(HWND hwnd);
+// Beside it, also an addition: what the program shows of the disc, for
+// the media controls' metadata and what they offer. The program calls it
+// whenever that changes (a NULL info: no disc); texts are the program's
+// (code page 1252). `titles[n - 1]` is track n's name as the program shows
+// it; `order` the play order's tracks, `current` the index in it of the
+// track shown (-1: none), `repeat` whether the order starts again at its
+// end (the controls' LoopStatus, and whether there is a next track). FALSE
+// when hwnd is not the window offered.
+struct MEDIACONTROLSINFO {
+    LPCSTR album;          // the disc's name
+    LPCSTR artist;         // its author ("" for none)
+    int titleCount;
+    const LPCSTR* titles;
+    int orderCount;
+    const int* order;
+    int current;
+    BOOL repeat;
+};
+BOOL SetMediaControlsInfo(HWND hwnd, const MEDIACONTROLSINFO* info);
+// The media controls' requests that have no key arrive as these messages,
+// posted to the window offered. WM_MEDIASEEK: lParam the place to go to in
+// the track shown, in seconds (the program moves there as its own position
+// control does, or ignores it where that control would). WM_MEDIAVOLUME:
+// wParam the level asked for, 0 (silent) to 0xFFFF (full), which the
+// program sets as its own volume controls would.
+#define WM_MEDIASEEK 0x0390
+#define WM_MEDIAVOLUME 0x0391
 HWND GetActiveWindow();
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();

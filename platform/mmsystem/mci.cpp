@@ -225,7 +225,8 @@ bool DecodePosition(DWORD v, DWORD format, const Toc& toc, uint32_t* frame) {
 struct Call {
     std::string text;   // the log line: command and flags
     DWORD answer = 0;   // what the log shows on success
-    enum { Result, DeviceId, Position, Length, Number } show = Result;
+    enum { Result, DeviceId, Position, Length, Number, Text } show = Result;
+    std::string textAnswer;  // MCI_INFO's
     DWORD format = MCI_FORMAT_MSF;
     HWND notifyWindow;  // non-play commands with MCI_NOTIFY
     bool notifyNow = false;
@@ -497,6 +498,37 @@ DWORD Seek(OpenDevice& dev, DWORD flags, DWORD_PTR p, Call& c) {
     return 0;
 }
 
+// The disc's names (an addition: MCI_CDA_INFO_TITLE, _PERFORMER).
+DWORD Info(DWORD flags, DWORD_PTR p, Call& c) {
+    auto* parms = Parms<MCI_CDA_INFO_PARMS>(p);
+    const DWORD what = flags & (MCI_CDA_INFO_TITLE | MCI_CDA_INFO_PERFORMER);
+    if (flags & MCI_CDA_INFO_TITLE) Flag(c, "TITLE");
+    if (flags & MCI_CDA_INFO_PERFORMER) Flag(c, "PERFORMER");
+    const bool perTrack = flags & MCI_TRACK;
+    if (perTrack && parms) Flag(c, "TRACK=" + std::to_string(parms->dwTrack));
+    TailFlags(c, flags, MCI_CDA_INFO_TITLE | MCI_CDA_INFO_PERFORMER | MCI_TRACK);
+    if (!parms) return MCIERR_NULL_PARAMETER_BLOCK;
+    if (what == 0) return MCIERR_UNSUPPORTED_FUNCTION;
+    if (what == (MCI_CDA_INFO_TITLE | MCI_CDA_INFO_PERFORMER) || (perTrack && what == MCI_CDA_INFO_PERFORMER))
+        return MCIERR_FLAGS_NOT_COMPATIBLE;
+    if (!parms->lpstrReturn || parms->dwRetSize == 0) return MCIERR_PARAM_OVERFLOW;
+    Drive* drive = TheDrive();
+    if (!drive->MediaPresent()) return MCIERR_DEVICE_NOT_READY;
+    const Toc& toc = drive->DiscToc();
+    const int track = static_cast<int>(parms->dwTrack);
+    if (perTrack && (track < 1 || track > toc.Tracks())) return MCIERR_OUTOFRANGE;
+    const plat::drives::DiscText& names = toc.text;
+    std::string text = !perTrack ? (what == MCI_CDA_INFO_TITLE ? names.title : names.performer)
+                       : static_cast<size_t>(track) <= names.trackTitles.size() ? names.trackTitles[track - 1]
+                                                                                : std::string();
+    const bool fits = text.size() < parms->dwRetSize;
+    if (!fits) text.resize(parms->dwRetSize - 1);
+    std::memcpy(parms->lpstrReturn, text.c_str(), text.size() + 1);
+    c.show = Call::Text;
+    c.textAnswer = text;
+    return fits ? 0 : MCIERR_PARAM_OVERFLOW;
+}
+
 const char* CommandName(UINT message) {
     switch (message) {
     case MCI_OPEN: return "OPEN";
@@ -507,6 +539,7 @@ const char* CommandName(UINT message) {
     case MCI_PAUSE: return "PAUSE";
     case MCI_SET: return "SET";
     case MCI_STATUS: return "STATUS";
+    case MCI_INFO: return "INFO";
     default: return nullptr;
     }
 }
@@ -560,6 +593,7 @@ DWORD Execute(UINT wDeviceID, UINT uMessage, DWORD flags, DWORD_PTR p, Call& c) 
     case MCI_STATUS: return Status(dev, flags, p, c);
     case MCI_PLAY: return Play(wDeviceID, dev, flags, p, c);
     case MCI_SEEK: return Seek(dev, flags, p, c);
+    case MCI_INFO: return Info(flags, p, c);
     default:
         TailFlags(c, flags, flags & ~(MCI_NOTIFY | MCI_WAIT));
         return MCIERR_UNRECOGNIZED_COMMAND;
@@ -635,6 +669,7 @@ DWORD mciSendCommand(UINT wDeviceID, UINT uMessage, DWORD dwParam1, DWORD_PTR dw
         case Call::Number: shown = std::to_string(c.answer); break;
         case Call::Position: shown = ShowPosition(c.answer, c.format); break;
         case Call::Length: shown = ShowLength(c.answer, c.format); break;
+        case Call::Text: shown = "\"" + plat::Printable(c.textAnswer) + "\""; break;
         }
     }
     DevLog(c.text + " -> " + shown, clock);

@@ -2,25 +2,30 @@
 // program that asks for it (RegisterMediaControls), on the session bus,
 // through sd-bus.
 //
-// The bus is served on a thread of its own, which never calls program code:
-// a request becomes the media key's down and up, handed to the program's
+// The bus is served on a thread of its own, which never calls program code
+// and never waits on the bus: a request becomes the media key's down and
+// up (or a WM_MEDIASEEK / WM_MEDIAVOLUME message), handed to the program's
 // thread (plat::ScheduleAt), so the program takes it as it takes the
 // keyboard's key. What the service shows comes from the cdaudio device's
-// copy of what it knows (mm::CdAudioState), never from a call to the device.
-// No session bus (a bare console, CI): the thread ends at once and the
-// program never knows.
+// copy of what it knows (mm::CdAudioState), never from a call to the
+// device, and from what the program last said it shows of the disc
+// (SetMediaControlsInfo). No session bus yet, or one that went away: the
+// thread tries again every few seconds, and the program never knows.
 #include <windows.h>
 
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "kernel/kernel.h"
 #include "mmsystem/mm.h"
@@ -35,12 +40,26 @@ constexpr const char* kRoot = "org.mpris.MediaPlayer2";
 constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
 constexpr const char* kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
 constexpr uint32_t kFps = 75;
+// How long the thread waits before it looks for a session bus again.
+constexpr auto kRetry = std::chrono::seconds(2);
+
+// What the program shows of the disc, in UTF-8.
+struct DiscShown {
+    bool disc = false;
+    std::string album, artist;
+    std::vector<std::string> titles;
+    std::vector<int> order;
+    int current = -1;
+    bool repeat = false;
+};
 
 struct Service {
-    std::mutex mutex;      // the window and its caption: a later call may offer another
+    std::mutex mutex;      // everything below but the thread and the flag
     HWND window;
-    std::string identity;  // the window's caption
+    std::string identity;  // the window's caption, UTF-8
     std::string name;      // the program's name on the bus ("tamboro")
+    DiscShown shown;
+    uint64_t version = 0;  // moves on with every change of the above
     std::atomic<bool> stop{false};
     std::thread thread;
     ~Service() {
@@ -72,60 +91,100 @@ struct Shown {
     uint32_t trackStart = 0;    // frames
     uint32_t trackLength = 0;
     uint32_t position = 0;      // absolute frame
+    bool disc = false;
+    bool canNext = false, canPrevious = false;
+    bool repeat = false;
+    std::string title, album, artist;
+    double volume = 1.0;
+    uint64_t version = 0;
+    // A track shows while the drive plays or pauses in it.
+    bool TrackShown() const { return track != 0 && std::string(status) != "Stopped"; }
 };
 
-Shown Show() {
+Shown Show(Service* s) {
     const CdAudioSnapshot snap = plat::mm::CdAudioState();
     Shown shown;
     if (snap.mode == CdAudioSnapshot::Mode::Playing) shown.status = "Playing";
     if (snap.mode == CdAudioSnapshot::Mode::Paused) shown.status = "Paused";
     shown.position = snap.PositionNow(plat::Now());
     shown.track = snap.TrackAt(shown.position, &shown.trackStart, &shown.trackLength);
+    uint16_t left, right;
+    plat::mm::CdAudioLevel(&left, &right);
+    shown.volume = std::max(left, right) / 65535.0;
+
+    std::lock_guard<std::mutex> lock(s->mutex);
+    const DiscShown& d = s->shown;
+    shown.version = s->version;
+    shown.disc = d.disc && snap.mode != CdAudioSnapshot::Mode::NoDisc;
+    shown.repeat = d.repeat;
+    if (!shown.disc) return shown;
+    shown.album = d.album;
+    shown.artist = d.artist;
+    if (shown.track >= 1 && shown.track <= (int)d.titles.size()) shown.title = d.titles[shown.track - 1];
+    // The play order decides what comes next: nothing after its last entry
+    // unless it starts again.
+    const int count = (int)d.order.size();
+    shown.canNext = count > 0 && (d.repeat || d.current < count - 1);
+    shown.canPrevious = count > 0;
     return shown;
 }
 
+// The program's text (code page 1252) as the bus carries it (UTF-8).
+std::string Utf8(const char* text) { return plat::kernel::Latin1ToUtf8(text); }
+
 int64_t Microseconds(uint32_t frames) { return int64_t(frames) * 1000000 / kFps; }
 
-int GetTrue(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-    return sd_bus_message_append(reply, "b", 1);
-}
-int GetFalse(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-    return sd_bus_message_append(reply, "b", 0);
-}
-int GetOne(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-    return sd_bus_message_append(reply, "d", 1.0);
-}
-int GetNone(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-    return sd_bus_message_append(reply, "as", 0);
-}
-int GetIdentity(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* data, sd_bus_error*) {
-    Service* s = static_cast<Service*>(data);
-    std::lock_guard<std::mutex> lock(s->mutex);
-    return sd_bus_message_append(reply, "s", s->identity.c_str());
+std::string TrackId(Service* s, int track) { return "/" + s->name + "/track/" + std::to_string(track); }
+
+Service* Of(void* data) { return static_cast<Service*>(data); }
+
+#define PROPERTY_GETTER(name) \
+    int name(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* data, sd_bus_error*)
+
+PROPERTY_GETTER(GetTrue) { (void)data; return sd_bus_message_append(reply, "b", 1); }
+PROPERTY_GETTER(GetFalse) { (void)data; return sd_bus_message_append(reply, "b", 0); }
+PROPERTY_GETTER(GetOne) { (void)data; return sd_bus_message_append(reply, "d", 1.0); }
+PROPERTY_GETTER(GetNone) { (void)data; return sd_bus_message_append(reply, "as", 0); }
+PROPERTY_GETTER(GetIdentity) {
+    std::lock_guard<std::mutex> lock(Of(data)->mutex);
+    return sd_bus_message_append(reply, "s", Of(data)->identity.c_str());
 }
 // The desktop entry the program is installed with (share/applications/
 // tamboro.desktop), so that desktops show its name and icon beside the
 // controls: named after the program, as the bus name is.
-int GetDesktopEntry(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* data, sd_bus_error*) {
-    return sd_bus_message_append(reply, "s", static_cast<Service*>(data)->name.c_str());
+PROPERTY_GETTER(GetDesktopEntry) { return sd_bus_message_append(reply, "s", Of(data)->name.c_str()); }
+PROPERTY_GETTER(GetStatus) { return sd_bus_message_append(reply, "s", Show(Of(data)).status); }
+PROPERTY_GETTER(GetPosition) {
+    const Shown shown = Show(Of(data));
+    return sd_bus_message_append(reply, "x", shown.TrackShown() ? Microseconds(shown.position - shown.trackStart) : 0);
 }
-int GetStatus(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-    return sd_bus_message_append(reply, "s", Show().status);
-}
-int GetPosition(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-    const Shown shown = Show();
-    return sd_bus_message_append(reply, "x", Microseconds(shown.position - shown.trackStart));
-}
-int GetMetadata(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* data, sd_bus_error*) {
-    const Shown shown = Show();
+PROPERTY_GETTER(GetCanPlay) { return sd_bus_message_append(reply, "b", Show(Of(data)).disc); }
+PROPERTY_GETTER(GetCanNext) { return sd_bus_message_append(reply, "b", Show(Of(data)).canNext); }
+PROPERTY_GETTER(GetCanPrevious) { return sd_bus_message_append(reply, "b", Show(Of(data)).canPrevious); }
+PROPERTY_GETTER(GetCanSeek) { return sd_bus_message_append(reply, "b", Show(Of(data)).TrackShown()); }
+PROPERTY_GETTER(GetLoop) { return sd_bus_message_append(reply, "s", Show(Of(data)).repeat ? "Playlist" : "None"); }
+PROPERTY_GETTER(GetVolume) { return sd_bus_message_append(reply, "d", Show(Of(data)).volume); }
+PROPERTY_GETTER(GetMetadata) {
+    Service* s = Of(data);
+    const Shown shown = Show(s);
     int r = sd_bus_message_open_container(reply, 'a', "{sv}");
     if (r < 0) return r;
-    if (shown.track == 0) {
+    if (!shown.TrackShown()) {
         r = sd_bus_message_append(reply, "{sv}", "mpris:trackid", "o", kNoTrack);
     } else {
-        const std::string id = "/" + static_cast<Service*>(data)->name + "/track/" + std::to_string(shown.track);
+        const std::string id = TrackId(s, shown.track);
         r = sd_bus_message_append(reply, "{sv}{sv}{sv}", "mpris:trackid", "o", id.c_str(), "xesam:trackNumber", "i",
                                   shown.track, "mpris:length", "x", Microseconds(shown.trackLength));
+        if (r >= 0 && !shown.title.empty()) r = sd_bus_message_append(reply, "{sv}", "xesam:title", "s", shown.title.c_str());
+    }
+    if (r >= 0 && shown.disc) r = sd_bus_message_append(reply, "{sv}", "xesam:album", "s", shown.album.c_str());
+    if (r >= 0 && shown.disc && !shown.artist.empty()) {
+        r = sd_bus_message_open_container(reply, 'e', "sv");
+        if (r >= 0) r = sd_bus_message_append(reply, "s", "xesam:artist");
+        if (r >= 0) r = sd_bus_message_open_container(reply, 'v', "as");
+        if (r >= 0) r = sd_bus_message_append(reply, "as", 1, shown.artist.c_str());
+        if (r >= 0) r = sd_bus_message_close_container(reply);
+        if (r >= 0) r = sd_bus_message_close_container(reply);
     }
     if (r < 0) return r;
     return sd_bus_message_close_container(reply);
@@ -137,9 +196,15 @@ int GetMetadata(sd_bus*, const char*, const char*, const char*, sd_bus_message* 
 void OnProgramThread(std::function<void()> act) { plat::ScheduleAt(plat::Now(), std::move(act)); }
 
 HWND WindowOf(void* data) {
-    Service* s = static_cast<Service*>(data);
-    std::lock_guard<std::mutex> lock(s->mutex);
-    return s->window;
+    std::lock_guard<std::mutex> lock(Of(data)->mutex);
+    return Of(data)->window;
+}
+
+void PressKey(UINT key) {
+    OnProgramThread([key] {
+        plat::user::Key(key, true, 0);
+        plat::user::Key(key, false, 0);
+    });
 }
 
 int OnRaise(sd_bus_message* m, void* data, sd_bus_error*) {
@@ -191,6 +256,64 @@ int OnTransport(sd_bus_message* m, void*, sd_bus_error*) {
     return sd_bus_reply_method_return(m, "");
 }
 
+// A place in the track shown, in microseconds: the program is asked to go
+// there as its position control would (it ignores what that control
+// ignores); past the track's end is the next track, before its start the
+// start.
+void SeekTo(Service* s, const Shown& shown, int64_t microseconds) {
+    if (!shown.TrackShown()) return;
+    if (microseconds > Microseconds(shown.trackLength)) {
+        if (shown.canNext) PressKey(VK_MEDIA_NEXT_TRACK);
+        return;
+    }
+    const LPARAM seconds = (LPARAM)(std::max<int64_t>(microseconds, 0) / 1000000);
+    HWND window = WindowOf(s);
+    OnProgramThread([window, seconds] {
+        if (IsWindow(window)) PostMessage(window, WM_MEDIASEEK, 0, seconds);
+    });
+}
+
+int OnSeek(sd_bus_message* m, void* data, sd_bus_error*) {
+    int64_t offset = 0;
+    int r = sd_bus_message_read(m, "x", &offset);
+    if (r < 0) return r;
+    const Shown shown = Show(Of(data));
+    SeekTo(Of(data), shown, Microseconds(shown.position - shown.trackStart) + offset);
+    return sd_bus_reply_method_return(m, "");
+}
+
+int OnSetPosition(sd_bus_message* m, void* data, sd_bus_error*) {
+    const char* track = nullptr;
+    int64_t position = 0;
+    int r = sd_bus_message_read(m, "ox", &track, &position);
+    if (r < 0) return r;
+    const Shown shown = Show(Of(data));
+    // A request about another track than the one shown, or outside the
+    // track, is ignored.
+    if (shown.TrackShown() && TrackId(Of(data), shown.track) == track && position >= 0 &&
+        position <= Microseconds(shown.trackLength))
+        SeekTo(Of(data), shown, position);
+    return sd_bus_reply_method_return(m, "");
+}
+
+// The service opens nothing itself: the disc comes from the drive.
+int OnOpenUri(sd_bus_message* m, void*, sd_bus_error* error) {
+    (void)m;
+    return sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED, "The player plays the disc in its drive only.");
+}
+
+int SetVolume(sd_bus*, const char*, const char*, const char*, sd_bus_message* value, void* data, sd_bus_error*) {
+    double volume = 0;
+    int r = sd_bus_message_read(value, "d", &volume);
+    if (r < 0) return r;
+    const WPARAM level = (WPARAM)(std::clamp(volume, 0.0, 1.0) * 65535.0 + 0.5);
+    HWND window = WindowOf(data);
+    OnProgramThread([window, level] {
+        if (IsWindow(window)) PostMessage(window, WM_MEDIAVOLUME, level, 0);
+    });
+    return 0;
+}
+
 constexpr uint64_t kConst = SD_BUS_VTABLE_PROPERTY_CONST;
 constexpr uint64_t kChanges = SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE;
 
@@ -201,14 +324,13 @@ const sd_bus_vtable kRootTable[] = {
     SD_BUS_PROPERTY("CanQuit", "b", GetTrue, 0, kConst),
     SD_BUS_PROPERTY("CanRaise", "b", GetTrue, 0, kConst),
     SD_BUS_PROPERTY("HasTrackList", "b", GetFalse, 0, kConst),
-    SD_BUS_PROPERTY("Identity", "s", GetIdentity, 0, kConst),
+    SD_BUS_PROPERTY("Identity", "s", GetIdentity, 0, kChanges),
     SD_BUS_PROPERTY("DesktopEntry", "s", GetDesktopEntry, 0, kConst),
     SD_BUS_PROPERTY("SupportedUriSchemes", "as", GetNone, 0, kConst),
     SD_BUS_PROPERTY("SupportedMimeTypes", "as", GetNone, 0, kConst),
     SD_BUS_VTABLE_END,
 };
 
-// No Seek or SetPosition: the program takes no such key (CanSeek is false).
 const sd_bus_vtable kPlayerTable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("PlayPause", "", "", OnTransport, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -217,51 +339,125 @@ const sd_bus_vtable kPlayerTable[] = {
     SD_BUS_METHOD("Stop", "", "", OnTransport, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("Next", "", "", OnTransport, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("Previous", "", "", OnTransport, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("Seek", "x", "", OnSeek, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("SetPosition", "ox", "", OnSetPosition, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("OpenUri", "s", "", OnOpenUri, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_SIGNAL("Seeked", "x", 0),
     SD_BUS_PROPERTY("PlaybackStatus", "s", GetStatus, 0, kChanges),
+    SD_BUS_PROPERTY("LoopStatus", "s", GetLoop, 0, kChanges),
     SD_BUS_PROPERTY("Metadata", "a{sv}", GetMetadata, 0, kChanges),
+    SD_BUS_WRITABLE_PROPERTY("Volume", "d", GetVolume, SetVolume, 0, kChanges | SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_PROPERTY("Position", "x", GetPosition, 0, 0),
     SD_BUS_PROPERTY("Rate", "d", GetOne, 0, kConst),
     SD_BUS_PROPERTY("MinimumRate", "d", GetOne, 0, kConst),
     SD_BUS_PROPERTY("MaximumRate", "d", GetOne, 0, kConst),
-    SD_BUS_PROPERTY("CanGoNext", "b", GetTrue, 0, kConst),
-    SD_BUS_PROPERTY("CanGoPrevious", "b", GetTrue, 0, kConst),
-    SD_BUS_PROPERTY("CanPlay", "b", GetTrue, 0, kConst),
-    SD_BUS_PROPERTY("CanPause", "b", GetTrue, 0, kConst),
-    SD_BUS_PROPERTY("CanSeek", "b", GetFalse, 0, kConst),
+    SD_BUS_PROPERTY("CanGoNext", "b", GetCanNext, 0, kChanges),
+    SD_BUS_PROPERTY("CanGoPrevious", "b", GetCanPrevious, 0, kChanges),
+    SD_BUS_PROPERTY("CanPlay", "b", GetCanPlay, 0, kChanges),
+    SD_BUS_PROPERTY("CanPause", "b", GetCanPlay, 0, kChanges),
+    SD_BUS_PROPERTY("CanSeek", "b", GetCanSeek, 0, kChanges),
     SD_BUS_PROPERTY("CanControl", "b", GetTrue, 0, kConst),
     SD_BUS_VTABLE_END,
 };
 
 // ---- The bus thread -------------------------------------------------------------
 
-void Serve(Service* s) {
+// What the last look showed, to tell the desktop what changed.
+struct Watch {
+    Shown last;
+    uint32_t lastClock = 0;
+    bool first = true;
+
+    void Look(sd_bus* bus, Service* s) {
+        const Shown now = Show(s);
+        const uint32_t clock = plat::Now();
+        if (first) {
+            first = false;
+            last = now;
+            lastClock = clock;
+            return;
+        }
+        std::vector<const char*> player, root;
+        if (std::string(now.status) != last.status) player.push_back("PlaybackStatus");
+        if (now.status != last.status || now.track != last.track || now.version != last.version ||
+            now.disc != last.disc)
+            player.push_back("Metadata");
+        if (now.canNext != last.canNext) player.push_back("CanGoNext");
+        if (now.canPrevious != last.canPrevious) player.push_back("CanGoPrevious");
+        if (now.disc != last.disc) player.insert(player.end(), {"CanPlay", "CanPause"});
+        if (now.TrackShown() != last.TrackShown()) player.push_back("CanSeek");
+        if (now.repeat != last.repeat) player.push_back("LoopStatus");
+        if (now.volume != last.volume) player.push_back("Volume");
+        if (now.version != last.version) root.push_back("Identity");
+        if (!player.empty()) {
+            player.push_back(nullptr);
+            sd_bus_emit_properties_changed_strv(bus, kPath, kPlayer, const_cast<char**>(player.data()));
+        }
+        if (!root.empty()) {
+            root.push_back(nullptr);
+            sd_bus_emit_properties_changed_strv(bus, kPath, kRoot, const_cast<char**>(root.data()));
+        }
+        // A jump within the same track (a seek, the end of a fast forward)
+        // is told with Seeked: more than a second away from where the play
+        // would be by now.
+        if (now.TrackShown() && last.TrackShown() && now.track == last.track) {
+            int64_t expected = last.position;
+            if (std::string(last.status) == "Playing") expected += int64_t(clock - lastClock) * kFps / 1000;
+            const int64_t moved = int64_t(now.position) - expected;
+            if (moved > int64_t(kFps) || moved < -int64_t(kFps))
+                sd_bus_emit_signal(bus, kPath, kPlayer, "Seeked", "x", Microseconds(now.position - now.trackStart));
+        }
+        last = now;
+        lastClock = clock;
+    }
+};
+
+// The program's name, else the same with its process id when a copy of
+// the program has it already; asked without waiting on the bus.
+int OnNameReply(sd_bus_message* reply, void* data, sd_bus_error*) {
+    if (!sd_bus_message_is_method_error(reply, nullptr)) return 1;
+    sd_bus* bus = sd_bus_message_get_bus(reply);
+    const std::string name = std::string(kRoot) + "." + Of(data)->name + ".instance" + std::to_string(getpid());
+    sd_bus_request_name_async(bus, nullptr, name.c_str(), 0, nullptr, nullptr);
+    return 1;
+}
+
+// One session with the bus: until it goes away or the program ends.
+void ServeOnce(Service* s) {
     sd_bus* bus = nullptr;
-    if (sd_bus_open_user(&bus) < 0) return;  // no session bus: no service
+    if (sd_bus_open_user(&bus) < 0) return;  // no session bus (yet)
     bool ok = sd_bus_add_object_vtable(bus, nullptr, kPath, kRoot, kRootTable, s) >= 0 &&
               sd_bus_add_object_vtable(bus, nullptr, kPath, kPlayer, kPlayerTable, s) >= 0;
-    // A second copy of the program takes the name with its process id.
-    std::string name = std::string(kRoot) + "." + s->name;
-    if (ok && sd_bus_request_name(bus, name.c_str(), 0) < 0) {
-        name += ".instance" + std::to_string(getpid());
-        ok = sd_bus_request_name(bus, name.c_str(), 0) >= 0;
-    }
-    std::string lastStatus = Show().status;
-    int lastTrack = Show().track;
+    const std::string name = std::string(kRoot) + "." + s->name;
+    ok = ok && sd_bus_request_name_async(bus, nullptr, name.c_str(), 0, OnNameReply, s) >= 0;
+    Watch watch;
     while (ok && !s->stop) {
         int r = sd_bus_process(bus, nullptr);
-        if (r < 0) break;  // the bus went away: the service with it
+        if (r < 0) break;  // the bus went away
         if (r > 0) continue;
-        const Shown shown = Show();
-        if (shown.status != lastStatus || shown.track != lastTrack) {
-            lastStatus = shown.status;
-            lastTrack = shown.track;
-            sd_bus_emit_properties_changed(bus, kPath, kPlayer, "PlaybackStatus", "Metadata", nullptr);
-        }
+        watch.Look(bus, s);
         // Woken by a request, or after a tenth of a second to look for
         // changes and for the end of the program.
         if (sd_bus_wait(bus, 100000) < 0) break;
     }
-    sd_bus_flush_close_unref(bus);
+    // Closed without flushing: a bus that stopped answering must not hold
+    // the end of the program.
+    sd_bus_close_unref(bus);
+}
+
+void Serve(Service* s) {
+    while (!s->stop) {
+        ServeOnce(s);
+        for (auto waited = std::chrono::milliseconds(0); !s->stop && waited < kRetry;
+             waited += std::chrono::milliseconds(100))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+std::string CaptionOf(HWND hwnd) {
+    char caption[256] = "";
+    GetWindowText(hwnd, caption, sizeof caption);
+    return Utf8(caption);
 }
 
 }  // namespace
@@ -270,21 +466,57 @@ BOOL RegisterMediaControls(HWND hwnd) {
     if (!IsWindow(hwnd)) return FALSE;
     // The device's copy is made before the service, so it outlives it.
     plat::mm::WatchCdAudio();
-    char caption[256] = "";
-    GetWindowText(hwnd, caption, sizeof caption);
     std::unique_ptr<Service>& service = TheService();
     if (service) {
         // Another main window in place of the first (the first one closed).
         std::lock_guard<std::mutex> lock(service->mutex);
         service->window = hwnd;
-        service->identity = caption;
+        service->identity = CaptionOf(hwnd);
+        service->shown = DiscShown{};
+        ++service->version;
         return TRUE;
     }
     auto s = std::make_unique<Service>();
     s->window = hwnd;
-    s->identity = caption;
+    s->identity = CaptionOf(hwnd);
     s->name = BusElement(plat::ProgramName());
     s->thread = std::thread(Serve, s.get());
     service = std::move(s);
+    // A caption changed later is the service's new name for the program.
+    plat::user::SetCaptionWatcher([](HWND window) {
+        Service* s = TheService().get();
+        if (!s) return;
+        const std::string caption = CaptionOf(window);
+        std::lock_guard<std::mutex> lock(s->mutex);
+        if (window != s->window || caption == s->identity) return;
+        s->identity = caption;
+        ++s->version;
+    });
+    return TRUE;
+}
+
+BOOL SetMediaControlsInfo(HWND hwnd, const MEDIACONTROLSINFO* info) {
+    Service* s = TheService().get();
+    if (!s) return FALSE;
+    DiscShown shown;
+    if (info) {
+        shown.disc = true;
+        shown.album = Utf8(info->album ? info->album : "");
+        shown.artist = Utf8(info->artist ? info->artist : "");
+        for (int i = 0; i < info->titleCount && info->titles; ++i)
+            shown.titles.push_back(Utf8(info->titles[i] ? info->titles[i] : ""));
+        if (info->order && info->orderCount > 0) shown.order.assign(info->order, info->order + info->orderCount);
+        shown.current = info->current;
+        shown.repeat = info->repeat != FALSE;
+    }
+    std::lock_guard<std::mutex> lock(s->mutex);
+    if (hwnd != s->window) return FALSE;
+    const DiscShown& old = s->shown;
+    if (old.disc != shown.disc || old.album != shown.album || old.artist != shown.artist ||
+        old.titles != shown.titles || old.order != shown.order || old.current != shown.current ||
+        old.repeat != shown.repeat) {
+        s->shown = std::move(shown);
+        ++s->version;
+    }
     return TRUE;
 }

@@ -13,6 +13,11 @@ namespace {
 
 EventId iconMenuEvent = 0;
 
+std::function<void(HWND)>& CaptionWatcher() {
+    static std::function<void(HWND)> watcher;
+    return watcher;
+}
+
 HBRUSH BackgroundBrush(Window* w, bool* temporary) {
     *temporary = false;
     HBRUSH b = w->cls->background;
@@ -66,6 +71,8 @@ bool TrackBox(Window* w, RECT box) {
 }
 
 }  // namespace
+
+void plat::user::SetCaptionWatcher(std::function<void(HWND)> watcher) { CaptionWatcher() = std::move(watcher); }
 
 void plat::user::TrackMove(Window* w, POINT start) {
     HWND hwnd = w->hwnd;
@@ -273,6 +280,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 w->frameDirty = true;
                 host::Wake();
             }
+            if (IsTopLevel(w) && CaptionWatcher()) CaptionWatcher()(hwnd);
             return TRUE;
         }
         case WM_GETTEXT: {

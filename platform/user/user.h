@@ -74,6 +74,10 @@ HDC WindowDC(Window* w, bool clientOnly);
 void ReleaseWindowDC(HDC dc);
 void DrawFrame(Window* w);  // the non-client frame of a top-level window or bordered child
 
+// Called on the program's thread after a top-level window's caption
+// changed (the media controls' name for the program follows it).
+void SetCaptionWatcher(std::function<void(HWND)> watcher);
+
 // Messages
 void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs a modal loop (message boxes, menus, dialogs) until `done` says so or

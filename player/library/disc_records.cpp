@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/settings_file.h"
+#include "playback/cd_device.h"
 #include "playback/disc_state.h"
 
 HGLOBAL trackTable;
@@ -27,7 +28,31 @@ void ErrorBox(HWND window, LPCSTR text) {
     MessageBox(window, text, "Error", MB_OK | MB_ICONSTOP);
 }
 
-void LoadTrackTable(int nameLength) {
+// A disc the settings file has no section for takes the names it carries
+// (its CD-TEXT) instead; a section, even one naming nothing, always wins.
+bool FileKnowsDisc() {
+    char keys[4];
+    return GetPrivateProfileString(discState.discId, nullptr, "", keys, sizeof keys, SETTINGS_FILE) > 0;
+}
+
+// The disc's own name of `track` (0: the disc's title), or `fallback`.
+int ReadCarriedText(DWORD what, DWORD track, LPCSTR fallback, LPSTR out, int size) {
+    if (!QueryCdText(deviceId, what, track, out, size) || !out[0]) lstrcpyn(out, fallback, size);
+    return lstrlen(out);
+}
+
+// The disc's name and author: from its section, else from the disc.
+int ReadDiscTexts(bool known) {
+    DiscState& s = discState;
+    if (!known) {
+        ReadCarriedText(MCI_CDA_INFO_PERFORMER, 0, "", s.discAuthor, DISC_TEXT_MAX + 1);
+        return ReadCarriedText(MCI_CDA_INFO_TITLE, 0, "Untitled", s.discName, DISC_TEXT_MAX + 1);
+    }
+    ReadSettingText(s.discId, "author", "", s.discAuthor, DISC_TEXT_MAX + 1);
+    return ReadSettingText(s.discId, "name", "Untitled", s.discName, DISC_TEXT_MAX + 1);
+}
+
+void LoadTrackTable(int nameLength, bool known) {
     DiscState& s = discState;
     LPSTR table = (LPSTR)GlobalLock(trackTable);
     if (!table) return;
@@ -39,7 +64,10 @@ void LoadTrackTable(int nameLength) {
         char prefix[24];
         wsprintf(prefix, "(%s) - ", number);
         lstrcpyn(record->text, prefix, TRACK_PREFIX_LENGTH + 1);
-        if (nameLength > 0)
+        if (!known)
+            ReadCarriedText(MCI_CDA_INFO_TITLE, (DWORD)n, "", record->text + TRACK_PREFIX_LENGTH,
+                            DISC_TEXT_MAX + 1);
+        else if (nameLength > 0)
             ReadSettingText(s.discId, number, "", record->text + TRACK_PREFIX_LENGTH,
                             DISC_TEXT_MAX + 1);
     }
@@ -71,13 +99,12 @@ void LoadDiscRecords(HWND window) {
             ErrorBox(window, "Can't Allocate Needed Memory For Track Data");
             return;  // the program array is not built either
         }
-        const int nameLength =
-            ReadSettingText(s.discId, "name", "Untitled", s.discName, DISC_TEXT_MAX + 1);
-        ReadSettingText(s.discId, "author", "", s.discAuthor, DISC_TEXT_MAX + 1);
+        const bool known = FileKnowsDisc();
+        const int nameLength = ReadDiscTexts(known);
         ReadSettingText(s.discId, "catogory", "", s.discCategory, DISC_SHORT_MAX + 1);
         ReadSettingText(s.discId, "location", "", s.discLocation, DISC_SHORT_MAX + 1);
         // A section holding an empty name keeps its track names unread.
-        LoadTrackTable(nameLength);
+        LoadTrackTable(nameLength, known);
     }
 
     if (!programArray) {
@@ -110,13 +137,14 @@ void FreeDiscRecords() {
 void RereadTrackNames() {
     DiscState& s = discState;
     if (!trackTable) return;
-    const int nameLength =
-        ReadSettingText(s.discId, "name", "Untitled", s.discName, DISC_TEXT_MAX + 1);
+    const bool known = FileKnowsDisc();
+    const int nameLength = known ? ReadSettingText(s.discId, "name", "Untitled", s.discName, DISC_TEXT_MAX + 1)
+                                 : ReadCarriedText(MCI_CDA_INFO_TITLE, 0, "Untitled", s.discName, DISC_TEXT_MAX + 1);
     if (LPSTR table = (LPSTR)GlobalLock(trackTable)) {
         std::memset(table, 0, (size_t)s.trackCount * sizeof(TrackRecord));
         GlobalUnlock(trackTable);
     }
-    LoadTrackTable(nameLength);
+    LoadTrackTable(nameLength, known);
 }
 
 uint16_t ProgramEntry(uint32_t index) {

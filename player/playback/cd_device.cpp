@@ -45,3 +45,20 @@ BOOL PlayCd(uint16_t device, DWORD flags, DWORD from, DWORD to) {
     play.dwTo = to;
     return mciSendCommand(device, MCI_PLAY, flags & (MCI_FROM | MCI_TO | MCI_NOTIFY), &play) == 0;
 }
+
+BOOL QueryCdText(uint16_t device, DWORD what, DWORD track, LPSTR out, int size) {
+    if (size <= 0) return FALSE;
+    out[0] = '\0';
+    MCI_CDA_INFO_PARMS info{};
+    info.lpstrReturn = out;
+    info.dwRetSize = (DWORD)size;
+    info.dwTrack = track;
+    const DWORD flags = what | (track != 0 ? MCI_TRACK : 0);
+    // A text cut to fit the buffer is as good as the player keeps it.
+    const DWORD result = mciSendCommand(device, MCI_INFO, flags, &info);
+    if (result != 0 && result != MCIERR_PARAM_OVERFLOW) {
+        out[0] = '\0';
+        return FALSE;
+    }
+    return TRUE;
+}

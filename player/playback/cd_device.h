@@ -22,6 +22,11 @@ BOOL SetTmsfFormat(uint16_t device);
 // -1 (all bits set) when the query fails.
 DWORD QueryCdStatus(uint16_t device, DWORD item, DWORD track);
 
+// A name the disc carries (MCI_CDA_INFO_TITLE or _PERFORMER; track 0:
+// the disc's own) into `out`. FALSE when the device cannot tell, `out`
+// then empty.
+BOOL QueryCdText(uint16_t device, DWORD what, DWORD track, LPSTR out, int size);
+
 // The ends of a play request.
 constexpr DWORD PLAY_FROM = MCI_FROM;
 constexpr DWORD PLAY_TO = MCI_TO;

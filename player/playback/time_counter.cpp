@@ -159,6 +159,12 @@ void HandlePositionBarScroll(HWND window, WPARAM code, LPARAM lParam) {
             break;
         default: return;  // thumb tracking, end of scroll
     }
+    SeekWithinTrack(position);
+}
+
+void SeekWithinTrack(int position) {
+    DiscState& s = discState;
+    if (!s.isPlaying || s.isScanning || s.transportMode != TRANSPORT_NORMAL) return;
     if (position < s.positionMin || position > s.positionMax) return;
     if (position == s.positionSeconds) return;
 

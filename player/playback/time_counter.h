@@ -30,6 +30,10 @@ void DrawTimeText(HWND window, HDC dc, int16_t minutes, int16_t seconds, COLORRE
 
 // WM_HSCROLL from the position bar.
 void HandlePositionBarScroll(HWND window, WPARAM code, LPARAM lParam);
+// Moves the play to `position` seconds into the track as the bar does:
+// nothing while the bar is inert (not playing, scanning, fast forward or
+// rewind) or outside its range.
+void SeekWithinTrack(int position);
 
 // The position bar's range 0..max, and its thumb.
 void SetPositionBarRange(int max, BOOL redraw);

@@ -16,6 +16,7 @@
 #include "shell/face_painting.h"
 #include "shell/hover_tips.h"
 #include "shell/input_routing.h"
+#include "shell/media_controls.h"
 #include "shell/menus.h"
 #include "shell/player_messages.h"
 #include "volume/volume_model.h"
@@ -204,6 +205,7 @@ HWND OpenPlayer(HINSTANCE instance, int* exitCode) {
     // An addition to the face's input: the desktop's media controls reach
     // the face as the media keys (and show what the drive plays).
     RegisterMediaControls(window);
+    PublishMediaInfo(window);
 
     if (s.startPlayOnStartup) SendMessage(window, CMD_PLAY, 0, 0);
     return window;
@@ -256,6 +258,9 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
         case WM_PAINT:
             PaintFace(window);
+            // What the face now shows of the disc is what the desktop's
+            // media controls show.
+            PublishMediaInfo(window);
             return 0;
 
         case WM_CLOSE:
@@ -301,6 +306,7 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == TIMER_DISCPOLL) {
                 DiscPollTick(window);
+                PublishMediaInfo(window);  // also while minimised
                 return 0;
             }
             if (wParam == TIMER_TIMECOUNTER) {
@@ -320,6 +326,12 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_VSCROLL:
             HandleGridScroll(window, wParam, lParam);
             return 0;
+
+        case WM_MEDIASEEK:
+            return OnMediaSeek(window, lParam);
+
+        case WM_MEDIAVOLUME:
+            return OnMediaVolume(window, wParam);
 
         case MM_MCINOTIFY:
             HandleMciNotify(window, wParam, lParam);

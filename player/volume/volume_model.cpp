@@ -234,6 +234,26 @@ void StepVolumeBar(HWND window, WPARAM code, LPARAM lParam) {
     }
 }
 
+void SetVolumeLevel(HWND window, uint16_t level) {
+    DiscState& s = discState;
+    if (!s.discLoaded || !s.volumeSupported) return;
+    const int low = (int16_t)s.volMin, high = (int16_t)s.volMax;
+    const int target = low + (int)(((long)level * (high - low) + 0x7FFF) / 0xFFFF);
+    const int louder = std::max((int)(int16_t)s.volLeft, (int)(int16_t)s.volRight);
+    const int step = target - louder;
+    if (step == 0) return;
+    auto thumb = [&](int record, int own) {
+        const HWND bar = FaceChildWindow(record);
+        const int to = std::clamp(own + step, low, high);
+        SendMessage(window, WM_HSCROLL, SB_THUMBPOSITION, MAKELONG((WORD)to, (WORD)(uint16_t)bar));
+    };
+    const int right = (int16_t)s.volRight;
+    thumb(FACE_VOLLEFTBAR, (int16_t)s.volLeft);
+    // A right bar of its own that did not follow the left one moves too.
+    if ((int16_t)s.volRight == right && s.volControl != VOLMODE_SINGLE && !s.miniLayout)
+        thumb(FACE_VOLRIGHTBAR, right);
+}
+
 LRESULT StepMiniVolume(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     SendMessage(window, WM_HSCROLL, message == CMD_VOLUMEUP ? SB_LINEDOWN : SB_LINEUP,
                 VOLUME_FROM_MINI);

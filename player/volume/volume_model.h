@@ -50,6 +50,10 @@ void SaveVolumeLevels();
 
 // WM_HSCROLL of a volume bar (or of the mini buttons, lParam 100).
 void StepVolumeBar(HWND window, WPARAM code, LPARAM lParam);
+// Moves the louder bar to `level` (0..0xFFFF across the bars' range) and
+// the other by as much, as the bars' thumbs would (coupled bars move
+// together); nothing without volume control.
+void SetVolumeLevel(HWND window, uint16_t level);
 // CMD_VOLUMEUP and CMD_VOLUMEDOWN of the mini layout's buttons.
 LRESULT StepMiniVolume(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // MSG_SHOWVOLLEFT / MSG_SHOWVOLRIGHT: the readout of one level drawn

@@ -87,6 +87,16 @@ protected:
     // Message boxes that come up are answered as `Boxes` says.
     HWND Start(const std::string& disc, int boxes = 0) {
         UseDisc(disc);
+        return Open(boxes);
+    }
+    // The same with the drive `cdrom` (as TAMBORO_CDROM says it).
+    HWND StartDrive(const std::string& cdrom, int boxes = 0) {
+        setenv("TAMBORO_CDROM", cdrom.c_str(), 1);
+        setenv("TAMBORO_DEVLOG", LogPath().c_str(), 1);
+        plat::host::StartHeadless();
+        return Open(boxes);
+    }
+    HWND Open(int boxes) {
         int exitCode = -1;
         HWND window;
         boxTexts_ = Answering(boxes, [&] { window = OpenPlayer(HINSTANCE(1), &exitCode); });

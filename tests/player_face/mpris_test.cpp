@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "test_support.h"
@@ -53,7 +56,8 @@ bool Eventually(const std::function<bool()>& done, double seconds = 10) {
 // A private session bus for one test.
 class PrivateBus {
 public:
-    PrivateBus() {
+    // At `address` (a unix:path=...), else where the daemon chooses.
+    explicit PrivateBus(const std::string& address = "") {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
@@ -61,7 +65,11 @@ public:
             dup2(fds[1], 1);
             close(fds[0]);
             if (int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, 2);  // its notes on limits
-            execlp("dbus-daemon", "dbus-daemon", "--session", "--print-address", "--nofork", (char*)nullptr);
+            const std::string at = "--address=" + address;
+            if (address.empty())
+                execlp("dbus-daemon", "dbus-daemon", "--session", "--print-address", "--nofork", (char*)nullptr);
+            else
+                execlp("dbus-daemon", "dbus-daemon", "--session", at.c_str(), "--print-address", "--nofork", (char*)nullptr);
             _exit(127);
         }
         close(fds[1]);
@@ -88,10 +96,15 @@ const char* const kDisc = "track 02:00:00\ntrack 03:00:00\ntrack 02:00:00\n";
 // The player on its own, in real time with no script, until it ends.
 class RunningPlayer {
 public:
-    RunningPlayer(const testing_support::TempRoot& root, const std::string& bus) : root_(root) {
-        testing_support::WriteFile(root.File("disc.txt"), kDisc);
+    // On the simulated disc kDisc, or on the drive `cdrom`.
+    RunningPlayer(const testing_support::TempRoot& root, const std::string& bus, std::string cdrom = "")
+        : root_(root) {
+        if (cdrom.empty()) {
+            testing_support::WriteFile(root.File("disc.txt"), kDisc);
+            cdrom = "sim:" + root.File("disc.txt");
+        }
         const std::string command = "cd '" + root.path() + "' && exec env -u DISPLAY -u TAMBORO_SCRIPT TAMBORO_HOST=headless TAMBORO_ROOT='" +
-                                    root.path() + "' TAMBORO_CDROM='sim:" + root.File("disc.txt") + "' TAMBORO_DEVLOG='" +
+                                    root.path() + "' TAMBORO_CDROM='" + cdrom + "' TAMBORO_DEVLOG='" +
                                     root.File("devlog.txt") + "' DBUS_SESSION_BUS_ADDRESS='" + bus + "' '" + kPlayer +
                                     "' 2>'" + root.File("stderr.txt") + "'";
         pid_ = fork();
@@ -121,6 +134,19 @@ private:
     pid_t pid_ = -1;
 };
 
+// A property of the player's interface as busctl shows it.
+std::string Property(const std::string& env, const std::string& name,
+                     const std::string& interface = "org.mpris.MediaPlayer2.Player") {
+    return Output(env + "timeout 5 busctl --user get-property org.mpris.MediaPlayer2.tamboro /org/mpris/MediaPlayer2 " +
+                  interface + " " + name);
+}
+
+bool HasWord(const std::vector<std::string>& words, const std::string& word) {
+    for (const auto& w : words)
+        if (w == word) return true;
+    return false;
+}
+
 size_t Count(const std::string& text, const std::string& word) {
     size_t n = 0;
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
@@ -139,8 +165,11 @@ TEST(MediaControls, PlayerctlDrivesThePlayerAndReadsTheDrive) {
 
     ASSERT_TRUE(Eventually([&] { return ctl("status") == "Stopped"; }))
         << "the player's service did not appear: " << testing_support::ReadFile(root.File("stderr.txt"));
+    // Stopped, the face shows no track in play: neither do the controls.
     // (playerctl shows an object path in quotes.)
-    EXPECT_NE(ctl("metadata mpris:trackid").find("/tamboro/track/1"), std::string::npos);
+    EXPECT_EQ(Property(env, "Metadata"),
+              "a{sv} 2 \"mpris:trackid\" o \"/org/mpris/MediaPlayer2/TrackList/NoTrack\" \"xesam:album\" s \"Untitled\"");
+    EXPECT_EQ(Property(env, "CanPlay"), "b true");
 
     // A follower sees the changes only through the service's change signals.
     std::system((env + "timeout 20 playerctl -p tamboro --follow status >'" + root.File("follow.txt") +
@@ -153,6 +182,10 @@ TEST(MediaControls, PlayerctlDrivesThePlayerAndReadsTheDrive) {
     EXPECT_EQ(Count(player.Log(), "PLAY FROM"), 1u) << player.Log();
     EXPECT_EQ(ctl("metadata xesam:trackNumber"), "1");
     EXPECT_EQ(ctl("metadata mpris:length"), "120000000");
+    // A disc without names is named as the face names it.
+    EXPECT_EQ(ctl("metadata xesam:title"), "Track 1");
+    EXPECT_EQ(ctl("metadata xesam:album"), "Untitled");
+    EXPECT_EQ(ctl("metadata xesam:artist"), "");
     // Play while playing changes nothing.
     ctl("play");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -198,6 +231,168 @@ TEST(MediaControls, PlayerctlDrivesThePlayerAndReadsTheDrive) {
     Output(env + "dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.tamboro "
                  "/org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit");
     EXPECT_EQ(player.Ended(10), 0) << testing_support::ReadFile(root.File("stderr.txt"));
+}
+
+// A disc image of three 30 s tracks (silent, the data file sparse) whose
+// sheet names the disc and two of its tracks.
+std::string NamedImage(const testing_support::TempRoot& root) {
+    const std::string bin = root.File("disc.bin");
+    testing_support::WriteFile(bin, "");
+    if (truncate(bin.c_str(), 3 * 30 * 75 * 2352) != 0) return "";
+    testing_support::WriteFile(root.File("disc.cue"),
+                               "PERFORMER \"Miles Davis\"\nTITLE \"Kind of Blue\"\nFILE \"disc.bin\" BINARY\n"
+                               "  TRACK 01 AUDIO\n    TITLE \"So What\"\n    INDEX 01 00:00:00\n"
+                               "  TRACK 02 AUDIO\n    INDEX 01 00:30:00\n"
+                               "  TRACK 03 AUDIO\n    TITLE \"Caf\xC3\xA9\"\n    INDEX 01 01:00:00\n");
+    return "image:" + root.File("disc.cue");
+}
+
+TEST(MediaControls, ShowTheNamesAndSeekSetTheVolumeAndFollowThePlayOrder) {
+    if (!Have("dbus-daemon") || !Have("playerctl") || !Have("busctl") || !Have("dbus-monitor"))
+        GTEST_SKIP() << "dbus-daemon, busctl, dbus-monitor or playerctl is not installed";
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "the private session bus did not start";
+    testing_support::TempRoot root;
+    RunningPlayer player(root, bus.address(), NamedImage(root));
+    const std::string env = "DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "' ";
+    auto ctl = [&](const std::string& args) { return Output(env + "playerctl -p tamboro " + args); };
+    ASSERT_TRUE(Eventually([&] { return ctl("status") == "Stopped"; }))
+        << testing_support::ReadFile(root.File("stderr.txt"));
+    EXPECT_EQ(Property(env, "LoopStatus"), "s \"None\"");
+    EXPECT_EQ(Property(env, "CanSeek"), "b false");
+    std::system((env + "timeout 20 dbus-monitor --session \"type='signal',member='Seeked'\" >'" +
+                 root.File("seeked.txt") + "' 2>/dev/null &").c_str());
+
+    ctl("play");
+    ASSERT_TRUE(Eventually([&] { return ctl("status") == "Playing"; })) << player.Log();
+    EXPECT_EQ(ctl("metadata xesam:title"), "So What");
+    EXPECT_EQ(ctl("metadata xesam:album"), "Kind of Blue");
+    EXPECT_EQ(ctl("metadata xesam:artist"), "Miles Davis");
+    EXPECT_EQ(Property(env, "CanSeek"), "b true");
+
+    // To a place in the track, and on from it, as the position bar moves it.
+    ctl("position 20");
+    EXPECT_TRUE(Eventually([&] { return std::atol(ctl("position").c_str()) >= 20; }, 5)) << player.Log();
+    ctl("position 10-");
+    EXPECT_TRUE(Eventually([&] {
+        const long at = std::atol(ctl("position").c_str());
+        return at >= 10 && at < 14;
+    }, 5)) << player.Log();
+    EXPECT_TRUE(Eventually([&] { return testing_support::ReadFile(root.File("seeked.txt")).find("Seeked") !=
+                                        std::string::npos; }, 5));
+    // A place past the end of the track is no place in it.
+    ctl("position 100");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(ctl("metadata xesam:trackNumber"), "1");
+
+    // The volume is the player's level, set as its bars set it.
+    EXPECT_GT(std::atof(ctl("volume").c_str()), 0.95);
+    ctl("volume 0.5");
+    EXPECT_TRUE(Eventually([&] {
+        const double v = std::atof(ctl("volume").c_str());
+        return v > 0.4 && v < 0.6;
+    }, 5)) << player.Log();
+    EXPECT_NE(player.Log().find("AUX SETVOLUME"), std::string::npos);
+
+    // Next twice: the last track of the order, named in the code page's
+    // letters, and nothing after it without repeat.
+    EXPECT_EQ(Property(env, "CanGoNext"), "b true");
+    ctl("next");
+    ASSERT_TRUE(Eventually([&] { return ctl("metadata xesam:trackNumber") == "2"; })) << player.Log();
+    EXPECT_EQ(ctl("metadata xesam:title"), "Track 2");
+    ctl("next");
+    ASSERT_TRUE(Eventually([&] { return ctl("metadata xesam:trackNumber") == "3"; })) << player.Log();
+    EXPECT_EQ(ctl("metadata xesam:title"), "Caf\xC3\xA9");
+    EXPECT_TRUE(Eventually([&] { return Property(env, "CanGoNext") == "b false"; }, 3));
+
+    // No address to open: refused, and nothing changes.
+    EXPECT_NE(Output(env + "busctl --user call org.mpris.MediaPlayer2.tamboro /org/mpris/MediaPlayer2 "
+                           "org.mpris.MediaPlayer2.Player OpenUri s file:///nowhere.cue 2>&1; echo"),
+              "");
+    EXPECT_EQ(ctl("status"), "Playing");
+    ctl("stop");
+    ASSERT_TRUE(Eventually([&] { return ctl("status") == "Stopped"; })) << player.Log();
+    EXPECT_EQ(Property(env, "CanSeek"), "b false");
+}
+
+// Every member the interfaces require, with its type, as busctl reads the
+// service's own description of itself.
+TEST(MediaControls, TheServiceHasEveryMemberOfTheInterfaces) {
+    if (!Have("dbus-daemon") || !Have("busctl")) GTEST_SKIP() << "dbus-daemon or busctl is not installed";
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty());
+    testing_support::TempRoot root;
+    RunningPlayer player(root, bus.address());
+    const std::string env = "DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "' ";
+    std::string members;
+    ASSERT_TRUE(Eventually([&] {
+        members = Output(env + "timeout 5 busctl --user introspect --no-legend org.mpris.MediaPlayer2.tamboro "
+                               "/org/mpris/MediaPlayer2");
+        return !members.empty();
+    }));
+    struct Member {
+        const char* name;
+        const char* kind;
+        const char* type;
+        bool writable;
+    };
+    const Member kRequired[] = {
+        {".Raise", "method", "-", false},          {".Quit", "method", "-", false},
+        {".CanQuit", "property", "b", false},      {".CanRaise", "property", "b", false},
+        {".HasTrackList", "property", "b", false}, {".Identity", "property", "s", false},
+        {".SupportedUriSchemes", "property", "as", false}, {".SupportedMimeTypes", "property", "as", false},
+        {".Next", "method", "-", false},           {".Previous", "method", "-", false},
+        {".Pause", "method", "-", false},          {".PlayPause", "method", "-", false},
+        {".Stop", "method", "-", false},           {".Play", "method", "-", false},
+        {".Seek", "method", "x", false},           {".SetPosition", "method", "ox", false},
+        {".OpenUri", "method", "s", false},        {".Seeked", "signal", "x", false},
+        {".PlaybackStatus", "property", "s", false}, {".LoopStatus", "property", "s", false},
+        {".Rate", "property", "d", false},         {".Metadata", "property", "a{sv}", false},
+        {".Volume", "property", "d", true},        {".Position", "property", "x", false},
+        {".MinimumRate", "property", "d", false},  {".MaximumRate", "property", "d", false},
+        {".CanGoNext", "property", "b", false},    {".CanGoPrevious", "property", "b", false},
+        {".CanPlay", "property", "b", false},      {".CanPause", "property", "b", false},
+        {".CanSeek", "property", "b", false},      {".CanControl", "property", "b", false},
+    };
+    std::istringstream lines(members);
+    std::map<std::string, std::vector<std::string>> seen;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.size() >= 3) seen[w[0]] = w;
+    }
+    for (const Member& m : kRequired) {
+        SCOPED_TRACE(m.name);
+        ASSERT_TRUE(seen.count(m.name)) << members;
+        const auto& w = seen[m.name];
+        EXPECT_EQ(w[1], m.kind);
+        EXPECT_EQ(w[2], m.type);
+        EXPECT_EQ(HasWord(w, "writable"), m.writable);
+    }
+}
+
+// The bus is not there when the player starts; it comes up, goes away
+// and another comes up at the same address: the service follows it.
+TEST(MediaControls, TheServiceComesBackWithTheSessionBus) {
+    if (!Have("dbus-daemon") || !Have("busctl")) GTEST_SKIP() << "dbus-daemon or busctl is not installed";
+    testing_support::TempRoot root;
+    const std::string address = "unix:path=" + root.File("bus");
+    const std::string env = "DBUS_SESSION_BUS_ADDRESS='" + address + "' ";
+    RunningPlayer player(root, address);
+    auto served = [&] {
+        return Eventually([&] { return Property(env, "Identity", "org.mpris.MediaPlayer2") == "s \"Tamboro\""; }, 8);
+    };
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    {
+        PrivateBus first(address);
+        ASSERT_FALSE(first.address().empty());
+        EXPECT_TRUE(served()) << Property(env, "Identity", "org.mpris.MediaPlayer2");
+    }
+    unlink(root.File("bus").c_str());
+    PrivateBus second(address);
+    ASSERT_FALSE(second.address().empty());
+    EXPECT_TRUE(served());
 }
 
 // The same script on the simulated drive, once with a session bus (the
