@@ -191,6 +191,52 @@ TEST(RealTimeAudio, APlayEndsWhenItsAudioHasBeenConsumed) {
     EXPECT_EQ(WavSamples(wav).size(), 30u * 588 * 2);
 }
 
+// In real time a play asked for once the last one has ended, starting
+// where it ended, goes on in the device without a gap: what SDL's disk
+// driver writes (what the device plays) is the demo disc's music of both
+// plays, one run of samples. The plays are made in a child process, whose
+// end closes the driver's file.
+TEST(RealTimeAudio, APlayThatStartsWhereTheLastEndedFollowsItWithoutAGap) {
+    testing_support::TempRoot root;
+    const std::string heard = root.File("heard.raw");
+    const uint32_t second = plat::drives::kFramesPerSecond;
+    auto demo = plat::drives::MakeDemoDrive();
+    const uint32_t start = demo->DiscToc().TrackStart(3), length = demo->DiscToc().TrackEnd(3) - start;
+    const uint32_t from = start + 40 * second, at = from + second / 2, to = at + second / 2;
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+            plat::SetVirtualTime(false);
+            plat::drives::ForceSdlAudio(true);
+            int ends = 0;
+            // As the program does: the next play is asked for after the end
+            // is told, from the platform's queue.
+            plat::drives::SetPlayEndHandler([&](bool) {
+                if (++ends == 1) plat::ScheduleAt(0, [&] { demo->Play(at, to); });
+            });
+            demo->Play(from, at);
+            for (int i = 0; i < 3000 && ends < 2; ++i) {
+                plat::RunDueEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the last samples play out
+            std::exit(ends == 2 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string bytes = testing_support::ReadFile(heard);
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    const size_t n = size_t(to - from) * 588;
+    std::vector<int16_t> expected(2 * n);
+    plat::drives::Piece(3, uint64_t(length) * 588).Render(uint64_t(from - start) * 588, expected.data(), n);
+    ASSERT_GT(Rms(expected.data(), expected.size()), 1000.0);
+    bool found = false;
+    for (size_t o = 0; !found && o + expected.size() <= out.size(); o += 2)
+        found = std::equal(expected.begin(), expected.end(), out.begin() + o);
+    EXPECT_TRUE(found) << "the two plays are not heard as one run of the disc's samples";
+}
+
 // Without a working audio device the plays keep time on the clock, and
 // the user is told once why there is no sound.
 TEST(RealTimeAudio, WithoutAnAudioDeviceItSaysOnceThatThereIsNoSound) {
