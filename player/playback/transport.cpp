@@ -404,10 +404,11 @@ BOOL StartEntry(BOOL scan, BOOL backward) {
         s.positionSeconds = 1;
         SetPositionBarRange(s.positionMax, FALSE);
         if (s.transportMode == TRANSPORT_REWIND) {
-            // Rewinding into this entry: the counter starts at its end.
+            // Rewinding into this entry: the counter starts at its end (its
+            // last whole second), and the thumb with it.
             s.elapsedMinutes = s.trackLengthMinutes;
             s.elapsedSeconds = s.trackLengthSeconds;
-            SetPositionBarThumb(s.positionMax, TRUE);
+            SetPositionBarThumb(s.trackLengthMinutes * 60 + s.trackLengthSeconds, TRUE);
         } else {
             s.elapsedMinutes = 0;
             s.elapsedSeconds = 0;
