@@ -24,6 +24,10 @@ namespace {
 // and a playing disc wakes the program only as often as it must.
 constexpr uint32_t kClockTickMs = 50;
 constexpr uint32_t kFeedTickMs = 100;
+// While a source that reads ahead (the real drive) has not yet the samples
+// the device is about to want, as after a play that starts elsewhere: fed
+// as soon as they come.
+constexpr uint32_t kStarvedTickMs = 5;
 // The device buffer ahead of what is heard: half a second. Stop, pause and
 // a new play take effect at once all the same (the callback drops what is
 // buffered), and the level is applied as the device takes the samples.
@@ -110,9 +114,12 @@ struct SdlOut {
     SDL_AudioDeviceID device = 0;
     bool tried = false;
     std::vector<int16_t> ring = std::vector<int16_t>(kRingFrames * 2);
+    // Counted from the first of a run of plays that follow each other in
+    // the ring (a play that starts while the one before still plays out
+    // goes on after it).
     uint64_t written = 0;  // frames put into the ring
     uint64_t read = 0;     // frames consumed by the device
-    uint64_t total = 0;    // frames of the play in progress
+    uint64_t total = 0;    // where the play in progress ends
     bool active = false;
     bool endPosted = false;
     uint32_t generation = 0;
@@ -141,7 +148,10 @@ void Callback(void*, Uint8* stream, int len) {
         o.read += copied;
         uint32_t level = o.level.load();
         ApplyLevel(out, copied, static_cast<uint16_t>(level), static_cast<uint16_t>(level >> 16));
-        if (!o.endPosted && o.read >= o.total) {
+        // The end is told when the next callback would reach it: the
+        // program's next play then arrives while this play's last samples
+        // are still to be taken, and goes on right after them.
+        if (!o.endPosted && o.read + frames >= o.total) {
             o.endPosted = true;
             AudioPlayer* owner = o.owner;
             uint32_t generation = o.generation;
@@ -211,6 +221,13 @@ void WriteWav(const int16_t* samples, size_t frames) { TheWav().Write(samples, f
 void ForceSdlAudio(bool on) { forceSdl = on; }
 
 // ---- AudioPlayer ------------------------------------------------------------
+// In real time a play that reaches its end is not cut off: its last samples
+// (at most one device buffer) are still in the ring when the end is told.
+// A play asked for meanwhile is put in the ring right after them, so a play
+// that starts where the last one ended goes on without a gap or a repeated
+// sample, and one that starts elsewhere follows at once. A play that
+// supersedes one still in progress, a stop or a pause drop what is in the
+// ring and not yet taken.
 
 AudioPlayer::AudioPlayer(SampleSource source, SampleReadiness ready)
     : source_(std::move(source)), ready_(std::move(ready)) {}
@@ -235,24 +252,34 @@ void AudioPlayer::CancelEvents() {
 }
 
 void AudioPlayer::Start(uint64_t from, uint64_t to, std::function<void()> onEnd) {
-    Halt();
+    // The play before has ended and its last samples still play: this one
+    // goes on after them in the ring.
+    const bool follows = draining_ && realTime_;
+    if (!follows) Halt();
+    CancelEvents();
     onEnd_ = std::move(onEnd);
     from_ = produced_ = wavPos_ = held_ = from;
     to_ = std::max(from, to);
     active_ = true;
     ++generation_;
-    realTime_ = source_ && UseSdl() && OpenDevice();
+    if (!follows) realTime_ = source_ && UseSdl() && OpenDevice();
     if (realTime_) {
         SdlOut& o = Out();
         SDL_LockAudioDevice(o.device);
+        if (!follows) {
+            o.written = o.read = 0;
+            segments_.clear();
+            wavRing_ = 0;
+        }
+        segments_.push_back({from_, to_, o.written});
         o.owner = this;
-        o.written = o.read = 0;
-        o.total = to_ - from_;
+        o.total = o.written + (to_ - from_);
         o.active = true;
         o.endPosted = false;
         o.generation = generation_;
         o.level = CurrentLevelWord();
         SDL_UnlockAudioDevice(o.device);
+        draining_ = false;
         Feed();
         SDL_PauseAudioDevice(o.device, 0);
     } else {
@@ -267,16 +294,17 @@ void AudioPlayer::Start(uint64_t from, uint64_t to, std::function<void()> onEnd)
 
 void AudioPlayer::ScheduleTick() {
     // The clock mode needs ticks only to write the WAV as time passes; the
-    // real-time mode to keep the device fed.
+    // real-time mode to keep the device fed, and to see the last samples
+    // of an ended play out.
     bool wav = source_ && TheWav().Enabled();
     if (!realTime_ && !wav) return;
-    uint32_t period = realTime_ ? kFeedTickMs : kClockTickMs;
+    uint32_t period = realTime_ ? (starved_ ? kStarvedTickMs : kFeedTickMs) : kClockTickMs;
     tickEvent_ = plat::ScheduleAt(plat::Now() + period, [this] {
         tickEvent_ = 0;
-        if (!active_) return;
+        if (!active_ && !draining_) return;
         Update();
-        if (active_) {
-            if (realTime_) Feed();
+        if (active_ || draining_) {
+            if (realTime_ && active_) Feed();
             ScheduleTick();
         }
     });
@@ -287,17 +315,40 @@ bool AudioPlayer::Active() {
     return active_;
 }
 
+uint64_t AudioPlayer::ReadCount() {
+    SdlOut& o = Out();
+    SDL_LockAudioDevice(o.device);
+    uint64_t read = o.read;
+    SDL_UnlockAudioDevice(o.device);
+    return read;
+}
+
 uint64_t AudioPlayer::Position() {
     if (!active_) return held_;
     if (realTime_) {
-        SdlOut& o = Out();
-        SDL_LockAudioDevice(o.device);
-        uint64_t read = o.read;
-        SDL_UnlockAudioDevice(o.device);
-        return std::min(to_, from_ + read);
+        // Until the device takes this play's first sample, the play is at
+        // its start (the last samples of the one before are still playing).
+        const Segment& play = segments_.back();
+        const uint64_t read = ReadCount();
+        return read <= play.base ? from_ : std::min(to_, from_ + (read - play.base));
     }
     uint64_t elapsed = plat::Now() - startTime_;
     return std::min(to_, from_ + elapsed * kSampleRate / 1000);
+}
+
+void AudioPlayer::WriteSamples(uint64_t first, uint64_t count) {
+    std::vector<int16_t> buffer;
+    uint16_t l = 0xFFFF, r = 0xFFFF;
+    plat::mm::CdAudioLevel(&l, &r);
+    while (count > 0) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(count, 8192));
+        buffer.resize(n * 2);
+        source_(first, buffer.data(), n);
+        ApplyLevel(buffer.data(), n, l, r);
+        WriteWav(buffer.data(), n);
+        first += n;
+        count -= n;
+    }
 }
 
 void AudioPlayer::WriteWavTo(uint64_t sample) {
@@ -305,20 +356,51 @@ void AudioPlayer::WriteWavTo(uint64_t sample) {
         wavPos_ = std::max(wavPos_, sample);
         return;
     }
-    std::vector<int16_t> buffer;
-    uint16_t l = 0xFFFF, r = 0xFFFF;
-    plat::mm::CdAudioLevel(&l, &r);
-    while (wavPos_ < sample) {
-        size_t n = static_cast<size_t>(std::min<uint64_t>(sample - wavPos_, 8192));
-        buffer.resize(n * 2);
-        source_(wavPos_, buffer.data(), n);
-        ApplyLevel(buffer.data(), n, l, r);
-        WriteWav(buffer.data(), n);
-        wavPos_ += n;
+    if (wavPos_ < sample) WriteSamples(wavPos_, sample - wavPos_);
+    wavPos_ = std::max(wavPos_, sample);
+}
+
+void AudioPlayer::WriteWavToRing(uint64_t counter) {
+    const bool wav = source_ && TheWav().Enabled();
+    for (const Segment& seg : segments_) {
+        const uint64_t end = seg.base + (seg.to - seg.from);
+        const uint64_t lo = std::max(wavRing_, seg.base), hi = std::min(counter, end);
+        if (wav && lo < hi) WriteSamples(seg.from + (lo - seg.base), hi - lo);
     }
+    wavRing_ = std::max(wavRing_, counter);
+    // The plays written whole are done with (the last one stays: it places
+    // what comes next).
+    while (segments_.size() > 1 && segments_.front().base + (segments_.front().to - segments_.front().from) <= wavRing_)
+        segments_.erase(segments_.begin());
 }
 
 void AudioPlayer::Update() {
+    if (realTime_) {
+        if (!active_ && !draining_) return;
+        SdlOut& o = Out();
+        SDL_LockAudioDevice(o.device);
+        const uint64_t read = o.read, written = o.written;
+        const bool endTold = o.endPosted;
+        SDL_UnlockAudioDevice(o.device);
+        WriteWavToRing(read);
+        if (draining_) {
+            // The ended play's last samples have been taken: the device rests.
+            if (read >= written) {
+                draining_ = false;
+                CancelEvents();
+                SDL_LockAudioDevice(o.device);
+                if (o.owner == this) o.active = false;
+                SDL_UnlockAudioDevice(o.device);
+                SDL_PauseAudioDevice(o.device, 1);
+            }
+            return;
+        }
+        // The end is reached once all of the play is in the ring and the
+        // device is about to take its last samples.
+        if (endTold && produced_ < to_) Feed();
+        if (endTold && produced_ >= to_) Finish();
+        return;
+    }
     if (!active_) return;
     uint64_t pos = Position();
     WriteWavTo(pos);
@@ -326,7 +408,14 @@ void AudioPlayer::Update() {
 }
 
 void AudioPlayer::Finish() {
-    Halt();
+    if (realTime_) {
+        // The last samples play out; the position is the end.
+        held_ = to_;
+        active_ = false;
+        draining_ = true;
+    } else {
+        Halt();
+    }
     if (onEnd_) {
         auto onEnd = std::move(onEnd_);
         onEnd_ = nullptr;
@@ -335,19 +424,28 @@ void AudioPlayer::Finish() {
 }
 
 void AudioPlayer::Halt() {
-    if (!active_) return;
-    uint64_t pos = Position();
-    WriteWavTo(pos);
-    held_ = pos;
-    active_ = false;
-    CancelEvents();
+    if (!active_ && !draining_) return;
     if (realTime_) {
         SdlOut& o = Out();
         SDL_LockAudioDevice(o.device);
-        if (o.owner == this) o.active = false;
+        const uint64_t read = o.read;
+        if (o.owner == this) {
+            o.active = false;
+            o.written = read;  // what the device has not taken is dropped
+        }
         SDL_UnlockAudioDevice(o.device);
         SDL_PauseAudioDevice(o.device, 1);
+        if (active_) held_ = Position();
+        WriteWavToRing(read);
+        segments_.clear();
+    } else {
+        uint64_t pos = Position();
+        WriteWavTo(pos);
+        held_ = pos;
     }
+    active_ = false;
+    draining_ = false;
+    CancelEvents();
 }
 
 void AudioPlayer::Hold(uint64_t sample) {
@@ -367,7 +465,10 @@ void AudioPlayer::Feed() {
     o.level = CurrentLevelWord();
     SDL_UnlockAudioDevice(o.device);
     size_t n = static_cast<size_t>(std::min<uint64_t>(space, to_ - produced_));
+    const size_t wanted = n;
     if (ready_ && n) n = static_cast<size_t>(std::min<uint64_t>(n, ready_(produced_)));
+    // Starved: less than a tenth of a second of sound is left to the device.
+    starved_ = n < wanted && (kRingFrames - space) + n < kSampleRate / 10;
     if (n == 0) return;
     std::vector<int16_t> buffer(n * 2);
     source_(produced_, buffer.data(), n);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "drives/drive.h"
 #include "kernel/kernel.h"
@@ -37,7 +38,9 @@ public:
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
     // Plays samples [from, to); `onEnd` runs on the program's thread once
-    // `to` is reached (not after Halt).
+    // `to` is reached (not after Halt). In real time that is when the
+    // device is about to take the play's last samples; a play started
+    // meanwhile follows them without a gap.
     void Start(uint64_t from, uint64_t to, std::function<void()> onEnd);
     void Halt();  // stops; the position holds where the play was
     void Hold(uint64_t sample);  // not playing, at `sample`
@@ -50,9 +53,17 @@ public:
     void SdlEnded(uint32_t generation);
 
 private:
+    // Real time: a play in the ring, from ring frame `base` on.
+    struct Segment {
+        uint64_t from, to, base;
+    };
+
     void Finish();
     void Feed();
+    void WriteSamples(uint64_t first, uint64_t count);
     void WriteWavTo(uint64_t sample);
+    void WriteWavToRing(uint64_t counter);
+    uint64_t ReadCount();
     void ScheduleTick();
     void CancelEvents();
 
@@ -66,6 +77,12 @@ private:
     uint64_t wavPos_ = 0;    // next sample to write to the WAV
     uint32_t startTime_ = 0; // clock mode: Now() at the start
     uint32_t generation_ = 0;
+    // Real time: an ended play's last samples still play (a next play goes
+    // on after them); the plays in the ring not yet all written to the WAV.
+    bool draining_ = false;
+    bool starved_ = false;  // the source had not what the device will soon want
+    std::vector<Segment> segments_;
+    uint64_t wavRing_ = 0;  // the ring frame up to which the WAV is written
     EventId endEvent_ = 0;
     EventId tickEvent_ = 0;
 };

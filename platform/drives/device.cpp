@@ -35,6 +35,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPollPeriod = std::chrono::milliseconds(1000);  // the disc poll
 constexpr uint32_t kAheadSectors = 8 * kFramesPerSecond;   // read ahead of the feed
 constexpr uint32_t kBehindSectors = 4 * kFramesPerSecond;  // kept behind it (the WAV writer lags)
+// Read on past a play's end: the next track's start is then at hand when
+// the next play goes on from there.
+constexpr uint32_t kPastEndSectors = 2 * kFramesPerSecond;
 constexpr auto kRenderWait = std::chrono::seconds(10);     // a blocking read waits at most
 constexpr auto kEjectWait = std::chrono::seconds(20);
 constexpr int kRetries = 5;  // paranoia's re-reads of a bad sector
@@ -286,7 +289,7 @@ private:
                 continue;
             }
             const uint32_t end = bufFirst_ + static_cast<uint32_t>(buf_.size());
-            const bool read = reading_ && present_ && paranoia_ && end < std::min(limit_, want_ + kAheadSectors) &&
+            const bool read = reading_ && present_ && paranoia_ && end < std::min(limit_ + kPastEndSectors, want_ + kAheadSectors) &&
                               Audible(end);
             if (!read) {
                 if (Clock::now() >= nextPoll) {

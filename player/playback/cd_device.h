@@ -36,8 +36,23 @@ constexpr DWORD PLAY_NOTIFY = MCI_NOTIFY;
 // the caller reports.
 BOOL PlayCd(uint16_t device, DWORD flags, DWORD from, DWORD to);
 
-// TMSF(track, minutes, seconds, 0): every position the player builds has
+// TMSF(track, minutes, seconds, 0): every place a play starts from has
 // frames 0. Each field is one byte.
 constexpr DWORD Tmsf(int track, int minutes, int seconds) {
     return MCI_MAKE_TMSF(track, minutes, seconds, 0);
+}
+
+constexpr int CD_FRAMES_PER_SECOND = 75;
+
+// The end of a play: `frames` (1/75 s) into `track`, as TMSF. A track's
+// end is its true end, the frames of its length included.
+constexpr DWORD TmsfFrames(int track, int frames) {
+    return MCI_MAKE_TMSF(track, frames / (60 * CD_FRAMES_PER_SECOND),
+                         frames / CD_FRAMES_PER_SECOND % 60, frames % CD_FRAMES_PER_SECOND);
+}
+
+// A length as the device answers it (MSF), in frames.
+constexpr int LengthFrames(DWORD msf) {
+    return (MCI_MSF_MINUTE(msf) * 60 + MCI_MSF_SECOND(msf)) * CD_FRAMES_PER_SECOND +
+           MCI_MSF_FRAME(msf);
 }

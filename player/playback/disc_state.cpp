@@ -28,6 +28,7 @@ void ResetDiscState() {
     s.programCount = 0;
     s.trackLengthMinutes = 0;
     s.trackLengthSeconds = 0;
+    s.trackLengthFrames = 0;
     s.volControl = 0;
     s.volLocked = 0;
     s.volStartup = 0;

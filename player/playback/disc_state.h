@@ -90,6 +90,9 @@ struct DiscState {
     uint16_t gridScrollMin;
     uint16_t gridScrollLimit;    // number of grid scroll positions
     uint16_t gridTopRow;
+    // The frames of currentTrack's length beyond its whole seconds: a whole
+    // track is played to its true end, frames included.
+    int16_t trackLengthFrames;
 };
 
 static_assert(offsetof(DiscState, windowHeight) - offsetof(DiscState, setLocal) == 19 * 2,

@@ -65,13 +65,17 @@ void TimeCounterTick(HWND window) {
     if (s.isPlaying) {
         // Fast forward ends its entry when the counter reaches the track's
         // length (also if it has run past it); rewind at 0:00.
-        if (s.transportMode == TRANSPORT_FASTFORWARD &&
-            CounterSeconds(s) >= s.trackLengthMinutes * 60 + s.trackLengthSeconds)
+        if (s.transportMode == TRANSPORT_FASTFORWARD && CounterSeconds(s) >= TrackEndSecond())
             TrackEndStep(FALSE);
         else if (s.transportMode == TRANSPORT_REWIND && s.elapsedMinutes == 0 &&
                  s.elapsedSeconds == 0)
             TrackEndStep(FALSE);
     }
+}
+
+int TrackEndSecond() {
+    const DiscState& s = discState;
+    return s.trackLengthMinutes * 60 + s.trackLengthSeconds + (s.trackLengthFrames > 0 ? 1 : 0);
 }
 
 void CounterDisplay(int16_t* minutes, int16_t* seconds) {
@@ -83,9 +87,10 @@ void CounterDisplay(int16_t* minutes, int16_t* seconds) {
         *seconds = s.elapsedSeconds;
         return;
     }
-    // Signed division, truncating toward zero.
-    const int r =
-        (s.trackLengthMinutes - s.elapsedMinutes) * 60 - s.elapsedSeconds + s.trackLengthSeconds;
+    // The time left to the track's true end, in whole seconds rounded up:
+    // 00:00 only once the track has ended. Signed division, truncating
+    // toward zero.
+    const int r = TrackEndSecond() - CounterSeconds(s);
     *minutes = (int16_t)(r / 60);
     *seconds = (int16_t)(r % 60);
 }

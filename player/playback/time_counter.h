@@ -14,6 +14,11 @@ constexpr COLORREF TIME_STOPPED_COLOR = RGB(255, 0, 0);
 // Timer 2's tick.
 void TimeCounterTick(HWND window);
 
+// The end of currentTrack in whole seconds, rounded up: the length's
+// frames make one second more. Fast forward leaves the entry there, the
+// remaining view counts down to it and the position bar's range ends at it.
+int TrackEndSecond();
+
 // The counter in the present view: elapsed, or remaining when
 // showRemainingTime is set; 00:00 in both views while no entry is in play.
 void CounterDisplay(int16_t* minutes, int16_t* seconds);

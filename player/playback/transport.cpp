@@ -44,24 +44,31 @@ bool PastEnd(uint16_t index) {
 // so Resume plays from the counter rather than from the drive's place.
 bool resumeFromCounter = false;
 
-// Where the play of an entry of `minutes`:`seconds` ends: at its length, or
-// while scanning after scanTime + 1 seconds (an 8-bit field), but not past
-// the track's length (the drive would play on into the next track while the
-// face shows this one). No request may be empty: an end that is not after
-// the start (a stored scantime of 255, -1 or 511 makes the scan 0 seconds
-// long; a track shorter than a second has a length of 0:00) would end at
-// once, and with repeat on the order would be stepped through for ever
-// without time passing. Such an entry is played for one second rather than
+// Where the play of an entry of `lengthFrames` ends, in frames into its
+// track: at its true end, or while scanning after scanTime + 1 seconds (an
+// 8-bit field), but not past the track's end (the drive would play on into
+// the next track while the face shows this one). No request may be empty:
+// an end that is not after the start (a stored scantime of 255, -1 or 511
+// makes the scan 0 seconds long) would end at once, and with repeat on the
+// order would be stepped through for ever without time passing. Such an
+// entry is played for one second, or whole when it is shorter, rather than
 // refused, so that every entry of the order is still heard.
-int EntryEndSeconds(BOOL scan, int minutes, int seconds) {
-    int end = minutes * 60 + seconds;
-    if (scan) end = std::min(end, (S().scanTime + 1) & 0xff);
-    return std::max(end, 1);
+int EntryEndFrames(BOOL scan, int lengthFrames) {
+    int end = lengthFrames;
+    if (scan) end = std::min(end, ((S().scanTime + 1) & 0xff) * CD_FRAMES_PER_SECOND);
+    if (end <= 0) end = lengthFrames > 0 ? std::min(lengthFrames, CD_FRAMES_PER_SECOND) : CD_FRAMES_PER_SECOND;
+    return end;
 }
 
-DWORD EntryEnd(int16_t track, BOOL scan, int minutes, int seconds) {
-    const int end = EntryEndSeconds(scan, minutes, seconds);
-    return Tmsf(track, end / 60, end % 60);
+DWORD EntryEnd(int16_t track, BOOL scan, int lengthFrames) {
+    return TmsfFrames(track, EntryEndFrames(scan, lengthFrames));
+}
+
+// The length of currentTrack as StartEntry read it, in frames.
+int CurrentLengthFrames() {
+    const DiscState& s = S();
+    return (s.trackLengthMinutes * 60 + s.trackLengthSeconds) * CD_FRAMES_PER_SECOND +
+           s.trackLengthFrames;
 }
 
 void ShowPlayingStatus(HWND window) {
@@ -131,8 +138,7 @@ LRESULT Pause(HWND window) {
 LRESULT Resume(HWND window) {
     DiscState& s = S();
     const DWORD length = QueryCdStatus(deviceId, MCI_STATUS_LENGTH, (DWORD)s.currentTrack);
-    const DWORD to = EntryEnd(s.currentTrack, s.isScanning, MCI_MSF_MINUTE(length),
-                              MCI_MSF_SECOND(length));
+    const DWORD to = EntryEnd(s.currentTrack, s.isScanning, LengthFrames(length));
     // No start: the device continues from where it paused; after a grid
     // cell was chosen, from the chosen entry's start.
     const DWORD from = Tmsf(s.currentTrack, s.elapsedMinutes, s.elapsedSeconds);
@@ -391,15 +397,18 @@ BOOL StartEntry(BOOL scan, BOOL backward) {
         const DWORD length = QueryCdStatus(deviceId, MCI_STATUS_LENGTH, (DWORD)s.currentTrack);
         s.trackLengthMinutes = MCI_MSF_MINUTE(length);
         s.trackLengthSeconds = MCI_MSF_SECOND(length);
-        s.positionMax = (uint16_t)(s.trackLengthMinutes * 60 + s.trackLengthSeconds);
+        s.trackLengthFrames = MCI_MSF_FRAME(length);
+        // The bar spans the whole track, its last fraction of a second too.
+        s.positionMax = (uint16_t)TrackEndSecond();
 
         s.positionSeconds = 1;
         SetPositionBarRange(s.positionMax, FALSE);
         if (s.transportMode == TRANSPORT_REWIND) {
-            // Rewinding into this entry: the counter starts at its end.
+            // Rewinding into this entry: the counter starts at its end (its
+            // last whole second), and the thumb with it.
             s.elapsedMinutes = s.trackLengthMinutes;
             s.elapsedSeconds = s.trackLengthSeconds;
-            SetPositionBarThumb(s.positionMax, TRUE);
+            SetPositionBarThumb(s.trackLengthMinutes * 60 + s.trackLengthSeconds, TRUE);
         } else {
             s.elapsedMinutes = 0;
             s.elapsedSeconds = 0;
@@ -422,8 +431,7 @@ BOOL StartEntry(BOOL scan, BOOL backward) {
             return FALSE;
         }
 
-        const DWORD to =
-            EntryEnd(s.currentTrack, scan, s.trackLengthMinutes, s.trackLengthSeconds);
+        const DWORD to = EntryEnd(s.currentTrack, scan, CurrentLengthFrames());
         if (PlayCd(deviceId, PLAY_FROM | PLAY_TO | PLAY_NOTIFY, Tmsf(s.currentTrack, 0, 0), to)) {
             s.isPlaying = 1;
             return TRUE;
@@ -514,7 +522,7 @@ BOOL ResumeFromCounter() {
     if (s.isScanning) {
         played = PlayCd(deviceId, PLAY_FROM | PLAY_TO | PLAY_NOTIFY,
                         QueryCdStatus(deviceId, MCI_STATUS_POSITION, 0),
-                        EntryEnd(s.currentTrack, FALSE, s.trackLengthMinutes, s.trackLengthSeconds));
+                        EntryEnd(s.currentTrack, FALSE, CurrentLengthFrames()));
     } else {
         played = PlayOnFrom(s.elapsedMinutes, s.elapsedSeconds);
     }
@@ -528,11 +536,11 @@ BOOL ResumeFromCounter() {
 
 BOOL PlayOnFrom(int minutes, int seconds) {
     const DiscState& s = S();
-    const int end = EntryEndSeconds(FALSE, s.trackLengthMinutes, s.trackLengthSeconds);
-    const int from = std::min(minutes * 60 + seconds, end - 1);
+    const int end = EntryEndFrames(FALSE, CurrentLengthFrames());
+    // At or past the end: from the last whole second before it.
+    const int from = std::min(minutes * 60 + seconds, (end - 1) / CD_FRAMES_PER_SECOND);
     return PlayCd(deviceId, PLAY_FROM | PLAY_TO | PLAY_NOTIFY,
-                  Tmsf(s.currentTrack, from / 60, from % 60),
-                  Tmsf(s.currentTrack, end / 60, end % 60));
+                  Tmsf(s.currentTrack, from / 60, from % 60), TmsfFrames(s.currentTrack, end));
 }
 
 void StopPlayback() { HaltPlayback(S().isPlaying == 1); }

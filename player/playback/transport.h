@@ -46,11 +46,11 @@ int TrackEndStep(BOOL backward);
 // device's position) to its end; FALSE after showing string 4.
 BOOL ResumeFromCounter();
 
-// Plays currentTrack from `minutes`:`seconds` to its end, with notify;
+// Plays currentTrack from `minutes`:`seconds` to its true end, with notify;
 // TRUE when the device took the request. A start at or past the end (rewind
-// just run back into an entry, the position bar at the track's last whole
-// second) would make an empty request, which ends at once: the play then
-// starts one second before the end, so the track's last second is heard.
+// just run back into an entry, the position bar at the track's end) would
+// make an empty request, which ends at once: the play then starts at the
+// last whole second before the end, so the track's last moments are heard.
 BOOL PlayOnFrom(int minutes, int seconds);
 
 // Stops the device and resets the transport's display. Timer 2 is left to

@@ -112,7 +112,7 @@ TEST(EveryDrive, ThePlayerCannotTellTheDrivesApart) {
     const auto sim = run("sim", "sim:" + root.File("disc.txt"));
     const auto image = run("image", "image:" + root.File("disc.cue"));
     const auto device = run("device", "device:" + root.File("disc.cue"));
-    EXPECT_NE(sim.first.find("PLAY FROM=02:00:00:00 TO=02:00:03:00 NOTIFY -> 0"), std::string::npos) << sim.first;
+    EXPECT_NE(sim.first.find("PLAY FROM=02:00:00:00 TO=02:00:03:10 NOTIFY -> 0"), std::string::npos) << sim.first;
     EXPECT_EQ(image.first, sim.first);
     EXPECT_EQ(device.first, sim.first);
     EXPECT_GT(image.second.size(), 44u + 4 * 44100);

@@ -191,6 +191,96 @@ TEST(RealTimeAudio, APlayEndsWhenItsAudioHasBeenConsumed) {
     EXPECT_EQ(WavSamples(wav).size(), 30u * 588 * 2);
 }
 
+// In real time, what SDL's disk driver writes (what the device plays) as
+// a second play follows a first on the demo disc: asked for once the first
+// has ended, from where it ended, the two are one run of the disc's
+// samples; asked for elsewhere while the first still plays (a seek), the
+// first breaks off and the second is heard whole after at most one device
+// buffer of silence, nothing of the first repeated or heard after it. The
+// plays are made in a child process, whose end closes the driver's file.
+struct FollowCase {
+    const char* name;
+    bool seek;  // the second play cuts in 300 ms into the first
+};
+
+std::ostream& operator<<(std::ostream& o, const FollowCase& c) { return o << c.name; }
+
+class RealTimeFollowTest : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(RealTimeFollowTest, TheSecondPlayIsHeardRightAfterTheFirst) {
+    const bool seek = GetParam().seek;
+    testing_support::TempRoot root;
+    const std::string heard = root.File("heard.raw");
+    const uint32_t second = plat::drives::kFramesPerSecond;
+    auto demo = plat::drives::MakeDemoDrive();
+    const plat::drives::Toc toc = demo->DiscToc();
+    // Mid-track music, never silent: track 3 from 0:40, then on from
+    // there, or track 5 from 0:30.
+    const uint32_t from = toc.TrackStart(3) + 40 * second, at = from + second / 2;
+    const uint32_t next = seek ? toc.TrackStart(5) + 30 * second : at, to = next + second / 2;
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+            plat::SetVirtualTime(false);
+            plat::drives::ForceSdlAudio(true);
+            int ends = 0;
+            // As the program does: the next play is asked for after the end
+            // is told, from the platform's queue.
+            plat::drives::SetPlayEndHandler([&](bool) {
+                if (++ends == 1 && !seek) plat::ScheduleAt(0, [&] { demo->Play(next, to); });
+            });
+            demo->Play(from, seek ? from + 2 * second : at);
+            if (seek) plat::ScheduleAt(plat::Now() + 300, [&] { demo->Play(next, to); });
+            for (int i = 0; i < 3000 && ends < (seek ? 1 : 2); ++i) {
+                plat::RunDueEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the last samples play out
+            std::exit(ends >= 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string bytes = testing_support::ReadFile(heard);
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    auto music = [&](uint32_t first, uint32_t end) {
+        const int track = toc.TrackAt(first);
+        const size_t n = size_t(end - first) * 588;
+        std::vector<int16_t> s(2 * n);
+        plat::drives::Piece(track, uint64_t(toc.TrackEnd(track) - toc.TrackStart(track)) * 588)
+            .Render(uint64_t(first - toc.TrackStart(track)) * 588, s.data(), n);
+        return s;
+    };
+    const std::vector<int16_t> one = music(from, seek ? from + 2 * second : at), two = music(next, to);
+    ASSERT_GT(Rms(two.data(), two.size()), 1000.0);
+    // Where the first play's samples begin, and how many of them follow.
+    size_t begin = 0;
+    while (begin + 2 * 588 <= out.size() && !std::equal(one.begin(), one.begin() + 2 * 588, out.begin() + begin))
+        begin += 2;
+    ASSERT_LT(begin + 2 * 588, out.size()) << "the first play is not heard";
+    size_t heardOfOne = 0;
+    while (heardOfOne < one.size() && begin + heardOfOne < out.size() && out[begin + heardOfOne] == one[heardOfOne])
+        heardOfOne += 2;
+    size_t gap = begin + heardOfOne;
+    while (gap + 1 < out.size() && out[gap] == 0 && out[gap + 1] == 0) gap += 2;
+    const size_t silence = (gap - begin - heardOfOne) / 2;
+    ASSERT_LE(gap + two.size(), out.size()) << "the second play is not heard whole";
+    EXPECT_TRUE(std::equal(two.begin(), two.end(), out.begin() + gap))
+        << "the second play is not heard right after the first";
+    if (seek) {
+        EXPECT_LT(heardOfOne, one.size());
+        EXPECT_LE(silence, 2048u) << "more than a device buffer of silence";
+    } else {
+        EXPECT_EQ(heardOfOne, one.size());
+        EXPECT_EQ(silence, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Audio, RealTimeFollowTest,
+                         ::testing::Values(FollowCase{"FromWhereTheLastEnded", false},
+                                           FollowCase{"ASeekElsewhere", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Without a working audio device the plays keep time on the clock, and
 // the user is told once why there is no sound.
 TEST(RealTimeAudio, WithoutAnAudioDeviceItSaysOnceThatThereIsNoSound) {

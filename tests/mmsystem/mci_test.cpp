@@ -16,16 +16,18 @@ TEST_F(MciTest, PlayToTheEndOfATrackLogsAndNotifiesAsTheDesignShows) {
     AdvanceTo(3000);
     EXPECT_EQ(Status(MCI_STATUS_LENGTH, 1), MCI_MAKE_MSF(3, 25, 12));
     EXPECT_EQ(SetFormat(MCI_FORMAT_TMSF), 0u);
-    EXPECT_EQ(Play(MCI_FROM | MCI_TO | MCI_NOTIFY, TMSF(1, 0, 0), TMSF(1, 3, 25)), 0u);
+    // The whole track, to its true end (3:25 and 12 frames: 205.16 s).
+    EXPECT_EQ(Play(MCI_FROM | MCI_TO | MCI_NOTIFY, TMSF(1, 0, 0), TMSF(1, 3, 25, 12)), 0u);
 
-    AdvanceTo(207999);
+    AdvanceTo(208159);
     EXPECT_TRUE(Received().empty());
-    AdvanceTo(208000);
+    AdvanceTo(208160);
     ASSERT_EQ(Received().size(), 1u);
-    EXPECT_EQ(Received()[0].time, 208000u);
+    EXPECT_EQ(Received()[0].time, 208160u);
     EXPECT_EQ(Received()[0].code, MCI_NOTIFY_SUCCESSFUL);
     EXPECT_EQ(Received()[0].device, 1);
-    EXPECT_EQ(Status(MCI_STATUS_POSITION), TMSF(1, 3, 25));
+    // Track 1's true end is where track 2 starts.
+    EXPECT_EQ(Status(MCI_STATUS_POSITION), TMSF(2, 0, 0));
     EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_STOP);
     AdvanceTo(300000);
     EXPECT_EQ(auxSetVolume(0, 0xfff5fff5), 0u);
@@ -35,10 +37,10 @@ TEST_F(MciTest, PlayToTheEndOfATrackLogsAndNotifiesAsTheDesignShows) {
               "0 STATUS MODE -> 525\n"
               "3000 STATUS LENGTH TRACK=1 -> 03:25:12\n"
               "3000 SET TIME_FORMAT=TMSF -> 0\n"
-              "3000 PLAY FROM=01:00:00:00 TO=01:03:25:00 NOTIFY -> 0\n"
-              "208000 NOTIFY SUCCESSFUL\n"
-              "208000 STATUS POSITION -> 01:03:25:00\n"
-              "208000 STATUS MODE -> 525\n"
+              "3000 PLAY FROM=01:00:00:00 TO=01:03:25:12 NOTIFY -> 0\n"
+              "208160 NOTIFY SUCCESSFUL\n"
+              "208160 STATUS POSITION -> 02:00:00:00\n"
+              "208160 STATUS MODE -> 525\n"
               "300000 AUX SETVOLUME DEV=0 0xfff5fff5 -> 0\n");
 }
 

@@ -24,8 +24,8 @@ TEST_F(PlayOrderTest, PlaysEveryEntryToItsLengthAndStopsAtTheEnd) {
     const std::vector<std::string> expected = {
         "PLAY FROM=01:00:00:00 TO=01:00:10:00 NOTIFY -> 0",
         "NOTIFY SUCCESSFUL",
-        // The length's frames are dropped: the request ends at 0:05.
-        "PLAY FROM=02:00:00:00 TO=02:00:05:00 NOTIFY -> 0",
+        // The request ends at the track's true end, its frames included.
+        "PLAY FROM=02:00:00:00 TO=02:00:05:40 NOTIFY -> 0",
         "NOTIFY SUCCESSFUL",
         "PLAY FROM=03:00:00:00 TO=03:00:07:00 NOTIFY -> 0",
         "NOTIFY SUCCESSFUL",
@@ -51,11 +51,11 @@ TEST_F(PlayOrderTest, WithRepeatTheOrderStartsAgain) {
 
     const size_t mark = LogSize();
     ASSERT_EQ(Send(CMD_PLAY), COMMAND_DONE);
-    Wait(23000);  // the order (22 s) and one second into the next round
+    Wait(23000);  // the order (22.5 s) and a little into the next round
 
     const std::vector<std::string> expected = {
         "PLAY FROM=01:00:00:00 TO=01:00:10:00 NOTIFY -> 0",
-        "PLAY FROM=02:00:00:00 TO=02:00:05:00 NOTIFY -> 0",
+        "PLAY FROM=02:00:00:00 TO=02:00:05:40 NOTIFY -> 0",
         "PLAY FROM=03:00:00:00 TO=03:00:07:00 NOTIFY -> 0",
         "PLAY FROM=01:00:00:00 TO=01:00:10:00 NOTIFY -> 0",
     };

@@ -87,16 +87,16 @@ protected:
     // Message boxes that come up are answered as `Boxes` says.
     HWND Start(const std::string& disc, int boxes = 0) {
         UseDisc(disc);
-        return Open(boxes);
+        return Launch(boxes);
     }
-    // The same with the drive `cdrom` (as TAMBORO_CDROM says it).
-    HWND StartDrive(const std::string& cdrom, int boxes = 0) {
+    // The same on another drive: `cdrom` as TAMBORO_CDROM takes it.
+    HWND StartOn(const std::string& cdrom, int boxes = 0) {
         setenv("TAMBORO_CDROM", cdrom.c_str(), 1);
         setenv("TAMBORO_DEVLOG", LogPath().c_str(), 1);
         plat::host::StartHeadless();
-        return Open(boxes);
+        return Launch(boxes);
     }
-    HWND Open(int boxes) {
+    HWND Launch(int boxes) {
         int exitCode = -1;
         HWND window;
         boxTexts_ = Answering(boxes, [&] { window = OpenPlayer(HINSTANCE(1), &exitCode); });

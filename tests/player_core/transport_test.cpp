@@ -386,7 +386,7 @@ TEST_F(TransportTest, ScanTurnedOnSkipsToTheNextEntryAndOffPlaysItOn) {
 // No play request is empty: a scan whose end wraps onto its start (the
 // scan end is an 8-bit field) plays one second, a scan longer than its
 // track stops at the track's end, and a track shorter than a second plays
-// one second. With repeat on, the order then takes time to go round
+// whole, to its true end. With repeat on, the order then takes time to go round
 // instead of looping at one instant.
 struct ScanEndCase {
     const char* name;
@@ -424,27 +424,73 @@ INSTANTIATE_TEST_SUITE_P(
         ScanEndCase{"Wraps255", "255", kTwenties, "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0", 4},
         ScanEndCase{"WrapsMinusOne", "-1", kTwenties, "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0", 4},
         ScanEndCase{"Wraps511", "511", kTwenties, "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0", 4},
-        ScanEndCase{"LongerThanTheTrack", "30", {"0:02:00", "0:02:00"},
-                    "PLAY FROM=01:00:00:00 TO=01:00:02:00 NOTIFY -> 0", 2},
+        ScanEndCase{"LongerThanTheTrack", "30", {"0:02:30", "0:02:30"},
+                    "PLAY FROM=01:00:00:00 TO=01:00:02:30 NOTIFY -> 0", 2},
         ScanEndCase{"PastAMinute", "99", {"2:00:00"}, "PLAY FROM=01:00:00:00 TO=01:01:40:00 NOTIFY -> 0", 1},
         ScanEndCase{"TrackUnderASecond", "3", {"0:00:40", "0:00:40"},
-                    "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0", 4}),
+                    "PLAY FROM=01:00:00:00 TO=01:00:00:40 NOTIFY -> 0", 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TransportTest, TracksUnderASecondPlayOneSecondEach) {
+TEST_F(TransportTest, TracksUnderASecondPlayWhole) {
     const std::string disc = Disc({"0:00:40", "0:00:40"});
     Start(disc);
     Configure(disc, "repeat=1\r\n");
     const size_t mark = LogSize();
     Send(CMD_PLAY);
-    Wait(2500);
+    Wait(1500);  // 40 frames (534 ms) each
     const std::vector<std::string> expected = {
-        "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0",
-        "PLAY FROM=02:00:00:00 TO=02:00:01:00 NOTIFY -> 0",
-        "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0",
+        "PLAY FROM=01:00:00:00 TO=01:00:00:40 NOTIFY -> 0",
+        "PLAY FROM=02:00:00:00 TO=02:00:00:40 NOTIFY -> 0",
+        "PLAY FROM=01:00:00:00 TO=01:00:00:40 NOTIFY -> 0",
     };
     EXPECT_EQ(Plays(mark), expected) << DevLog();
 }
+
+// Every request that plays to a track's end ends at its true end, the
+// frames of its length included: the entry's start, a resume, the end of
+// fast forward, of rewind and of scanning. Rewind run back into an entry
+// plays its last fraction of a second.
+struct TrueEndCase {
+    const char* name;
+    std::vector<Step> steps;
+    const char* play;  // the last play request (a pattern)
+};
+
+std::ostream& operator<<(std::ostream& o, const TrueEndCase& c) { return o << c.name; }
+
+class TrueEndTest : public TransportTest, public ::testing::WithParamInterface<TrueEndCase> {};
+
+TEST_P(TrueEndTest, PlaysEndAtTheTracksTrueEnd) {
+    Start(Disc({"0:10:40", "0:10:40"}));
+    const size_t mark = LogSize();
+    for (const Step& step : GetParam().steps) {
+        if (step.command)
+            Send(step.command);
+        else
+            Wait(step.ms);
+    }
+    const auto plays = Plays(mark);
+    ASSERT_FALSE(plays.empty());
+    EXPECT_TRUE(Matches(GetParam().play, plays.back())) << plays.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transport, TrueEndTest,
+    ::testing::Values(
+        TrueEndCase{"Play", {Cmd(CMD_PLAY)}, "PLAY FROM=01:00:00:00 TO=01:00:10:40 NOTIFY -> 0"},
+        TrueEndCase{"Resume", {Cmd(CMD_PLAY), Wait(2000), Cmd(CMD_PAUSE), Cmd(CMD_PAUSE)},
+                    "PLAY TO=01:00:10:40 NOTIFY -> 0"},
+        TrueEndCase{"FastForwardEnds",
+                    {Cmd(CMD_PLAY), Wait(2000), Cmd(CMD_FASTFORWARD), Wait(100), Cmd(CMD_FASTFORWARD)},
+                    "PLAY FROM=01:00:06:00 TO=01:00:10:40 NOTIFY -> 0"},
+        TrueEndCase{"RewindIntoAnEntry",
+                    {Cmd(CMD_PLAY), Cmd(CMD_NEXTTRACK), Wait(1000), Cmd(CMD_REWIND), Wait(25), Cmd(CMD_PLAY)},
+                    "PLAY FROM=01:00:10:00 TO=01:00:10:40 NOTIFY -> 0"},
+        TrueEndCase{"ScanEnds", {Cmd(CMD_PLAY), Wait(2000), Cmd(CMD_SCAN), Wait(1000), Cmd(CMD_SCAN)},
+                    "PLAY FROM=02:00:01:* TO=02:00:10:40 NOTIFY -> 0"},
+        TrueEndCase{"EntryEnds", {Cmd(CMD_PLAY), Wait(10600)},
+                    "PLAY FROM=02:00:00:00 TO=02:00:10:40 NOTIFY -> 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Fast forward and rewind move nothing in the drive until they end: a drive
 // that cannot pause leaves the player playing on with it.

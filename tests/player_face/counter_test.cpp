@@ -90,11 +90,47 @@ TEST_F(CounterTest, TheRemainingViewCountsDownTheTrack) {
     EXPECT_EQ(TimeBox(), remaining);
 }
 
+// A track that ends mid-second (0:10 and 40 frames) is 0:11 to the face
+// wherever its end counts: the position bar spans it, the remaining view
+// counts down to it, and fast forward leaves the entry only there.
+TEST_F(CounterTest, ATrackEndingMidSecondEndsInItsLastFraction) {
+    Start(player_test::Disc({"0:10:40", "0:05:00"}));
+    Key("P");
+    int low = -1, high = -1;
+    GetScrollRange(FaceChildWindow(FACE_POSITIONBAR), SB_CTL, &low, &high);
+    EXPECT_EQ(high, 11);
+    Key("T");
+    int16_t minutes = -1, seconds = -1;
+    CounterDisplay(&minutes, &seconds);
+    EXPECT_EQ(minutes * 60 + seconds, 11);
+    Do("wait 10000\n");
+    ASSERT_EQ(Counter(), "0:10");
+    CounterDisplay(&minutes, &seconds);
+    EXPECT_EQ(seconds, 1) << "0.53 s are still to play";
+    Do("wait 200\n");
+    EXPECT_EQ(S().currentTrack, 1) << "the track's last fraction plays";
+    Do("wait 400\n");
+    EXPECT_EQ(S().currentTrack, 2);
+
+    // Fast forward from 0:08 of the first track: 0:09, 0:10, then its end.
+    Key("S");
+    Key("P");
+    Do("wait 8000\n");
+    ASSERT_EQ(Counter(), "0:08");
+    Key("F");
+    Do("wait 50\n");
+    EXPECT_EQ(Counter(), "0:10");
+    EXPECT_EQ(S().currentTrack, 1);
+    Do("wait 25\n");
+    EXPECT_EQ(S().currentTrack, 2);
+    EXPECT_EQ(Counter(), "0:00");
+}
+
 // ---- The position bar ------------------------------------------------------
 
 struct StepCase {
     const char* name;
-    int at;            // seconds into the 0:21 track when the key comes
+    int at;            // seconds into the 0:21:40 track when the key comes
     const char* key;   // a key in the focused position bar
     int to;            // the counter's seconds afterwards (-1: unchanged)
 };
@@ -106,9 +142,11 @@ const std::vector<StepCase> kSteps = {
     {"LineLeft", 5, "LEFT", 4},
     {"PageRight", 5, "NEXT", 15},
     {"PageLeft", 15, "PRIOR", 5},
-    // The track's last whole second is the bar's maximum: reached, not passed.
-    {"LineRightToTheLastSecond", 20, "RIGHT", 21},
-    {"PageRightPastTheEnd", 12, "NEXT", -1},
+    // The bar ends at the track's true end rounded up (21.53 s: 22):
+    // reached, not passed.
+    {"LineRightToTheLastWholeSecond", 20, "RIGHT", 21},
+    {"LineRightToTheEnd", 21, "RIGHT", 22},
+    {"PageRightPastTheEnd", 13, "NEXT", -1},
     {"PageLeftInTheFirstTenSeconds", 9, "PRIOR", -1},
     {"LineLeftToTheFirstSecond", 2, "LEFT", 1},
     {"LineLeftBelowTheFirstSecond", 1, "LEFT", -1},
@@ -118,7 +156,8 @@ class PositionStepTest : public CounterTest, public ::testing::WithParamInterfac
 
 TEST_P(PositionStepTest, StepsWithinTheTrack) {
     const StepCase& c = GetParam();
-    // 21 seconds and 40 frames: the last whole second is 21.
+    // 21 seconds and 40 frames: the track's true end lies inside its 22nd
+    // second.
     Start(player_test::Disc({"0:21:40"}));
     Key("P");
     Do("wait " + std::to_string(c.at * 1000) + "\n");
@@ -132,15 +171,15 @@ TEST_P(PositionStepTest, StepsWithinTheTrack) {
         EXPECT_TRUE(Plays(log).empty());
         return;
     }
-    // At the last whole second the drive plays that second: a request from
-    // the end to the end would be empty.
+    // Every play ends at the true end, frames included; at the bar's end
+    // the drive plays from the last whole second: a request from the end
+    // to the end would be empty.
     char from[64];
-    std::snprintf(from, sizeof from, "PLAY FROM=01:00:%02d:00 TO=01:00:21:00 NOTIFY -> 0",
-                  std::min(c.to, 20));
+    std::snprintf(from, sizeof from, "PLAY FROM=01:00:%02d:00 TO=01:00:21:40 NOTIFY -> 0",
+                  std::min(c.to, 21));
     const auto plays = Plays(log);
     ASSERT_FALSE(plays.empty());
     EXPECT_EQ(plays.front(), from);
-    if (c.to == 21) return;
     EXPECT_EQ(plays.size(), 1u);
     EXPECT_EQ(S().positionSeconds, c.to);
     EXPECT_EQ(S().elapsedSeconds, c.to);

@@ -41,7 +41,7 @@ protected:
         WriteBin();
         const std::string path = root.File(file);
         testing_support::WriteFile(path, text);
-        StartDrive(kind + path);
+        StartOn(kind + path);
         return path;
     }
     std::string Track(int n) const {
