@@ -42,6 +42,8 @@ struct Core {
 
     POINT cursor{0, 0};
     uint8_t keyState[256] = {};  // 0x80 down, 0x01 toggled
+    bool altAlone = false;       // Alt is down and no other key or button went down since
+    bool altReleasedAlone = false;  // the last release of Alt came with nothing else pressed
     DWORD lastMessageTime = 0;
     POINT lastMessagePos{0, 0};
 

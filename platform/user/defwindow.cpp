@@ -225,10 +225,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                     }
                     return 0;
                 case SC_KEYMENU:
-                    if (top && (lParam == ' ' || lParam == 0))
-                        OpenSystemMenu(top->hwnd, (UINT)lParam);
-                    else
+                    if (top && lParam == ' ') {
+                        OpenSystemMenu(top->hwnd, ' ');
+                    } else if (top && lParam == 0) {
+                        // The menu key (Alt alone, F10). Menu bars are not
+                        // drawn, so it opens the window menu, on its first
+                        // item as Alt+Space does; a window with no window
+                        // menu has nothing to open.
+                        if (top->style & WS_SYSMENU) OpenSystemMenu(top->hwnd, ' ');
+                    } else {
                         MessageBeep(0);
+                    }
                     return 0;
                 case SC_MOUSEMENU:
                     if (top) OpenSystemMenu(top->hwnd, 0);
@@ -249,6 +256,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_SYSKEYUP:
+            // Alt released with no other key or click since it went down,
+            // or F10: the menu key.
+            if (top && ((wParam == VK_MENU && C().altReleasedAlone) ||
+                        (wParam == VK_F10 && !(lParam & (1L << 29))))) {
+                C().altReleasedAlone = false;
+                SendMessage(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            }
+            return 0;
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_CHAR:
