@@ -98,6 +98,13 @@ void ActivateNext(Window* leaving);
 void MinimizeWindow(Window* w);
 void RestoreWindow(Window* w);
 void TrackMove(Window* w, POINT start);
+
+// Maximising and sizing (sizing.cpp)
+MINMAXINFO MinMaxInfo(Window* w);  // the defaults as WM_GETMINMAXINFO leaves them
+void MaximizeWindow(Window* w);
+void RestoreFromMaximized(Window* w);
+void TrackSize(Window* w, int wmsz, POINT start);  // wmsz: the border, 1..8 (left ... bottom right)
+void KeyboardSize(Window* w);
 void RaiseTopLevel(Window* w);       // to the top, with what it owns above it
 void InvalidateChildren(Window* w);  // every child paints again
 

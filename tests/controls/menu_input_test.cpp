@@ -118,6 +118,7 @@ TEST_F(ControlsTest, EachKeyOverTheWindowMenu) {
     };
     const KeyCase cases[] = {
         {"ENTER", 0, true},
+        {"END ENTER", 0, true},  // Switch To, offered grayed: there is no task list
         {"DOWN ENTER", SC_MOVE, false},
         {"DOWN DOWN HOME DOWN ENTER", SC_MOVE, false},
         {"END UP ENTER", SC_CLOSE, false},

@@ -251,8 +251,9 @@ TEST_F(ControlsTest, MessageBoxSizesOverTextLengths) {
             ASSERT_GT(shown.size(), 3u);
             EXPECT_EQ(shown.substr(shown.size() - 3), "...");
             // Cut at the end of a word, the rest left out.
-            if (c.text.find(' ') != std::string::npos)
+            if (c.text.find(' ') != std::string::npos) {
                 EXPECT_EQ(c.text.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+            }
         } else {
             EXPECT_TRUE(shown.find("...") == std::string::npos) << shown;
         }
