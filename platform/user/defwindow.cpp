@@ -285,9 +285,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SYSKEYUP:
             // Alt released with no other key or click since it went down,
-            // or F10: the menu key.
-            if (top && ((wParam == VK_MENU && C().altReleasedAlone) ||
-                        (wParam == VK_F10 && !(lParam & (1L << 29))))) {
+            // or F10: the menu key, for the active window only (not for one
+            // the desktop has just taken the keyboard from).
+            if (top && top->hwnd == C().active &&
+                ((wParam == VK_MENU && C().altReleasedAlone) || (wParam == VK_F10 && !(lParam & (1L << 29))))) {
                 C().altReleasedAlone = false;
                 SendMessage(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
             }

@@ -196,6 +196,14 @@ TEST_F(ControlsTest, TheMenuKeyOpensTheWindowMenu) {
     Run("key ALT\nkey ALT\n" + DumpLine() + "\nkey ESCAPE");
     EXPECT_FALSE(FindClass(ReadDump(), "#32768"));
 
+    // Alt+Tab: Alt went down, the desktop took the keyboard (the Tab was
+    // its own), and Alt's release is not the menu key.
+    Run("keydown ALT");
+    plat::user::DeactivateApp();
+    Run("keyup ALT\n" + DumpLine());
+    EXPECT_FALSE(FindClass(ReadDump(), "#32768"));
+    plat::user::ActivateFromDesktop(w);
+
     // A window without a window menu has nothing to open.
     HWND plain = MakeTop(100, 300, 200, 100, WS_POPUP | WS_CAPTION);
     SetActiveWindow(plain);
