@@ -586,11 +586,12 @@ bool Filter(Tracker& t, MSG& m) {
 }
 
 // Runs the menu. `anchor`: see OpenLevel; `box` a screen rectangle where a
-// click does not close the menu (the window-menu box); `align` TPM_ flags.
-UINT Track(HMENU menu, HWND owner, RECT anchor, RECT box, bool system, UINT key, UINT align) {
+// click does not close the menu (the window-menu box); `flags` the TPM_ flags
+// (alignment, and whether the right button chooses).
+UINT Track(HMENU menu, HWND owner, RECT anchor, RECT box, bool system, UINT key, UINT flags) {
     if (tracker || !M(menu) || !IsWindow(owner)) return 0;
     Tracker t;
-    t.rightChooses = (align & TPM_RIGHTBUTTON) != 0;
+    t.rightChooses = (flags & TPM_RIGHTBUTTON) != 0;
     t.owner = owner;
     t.top = menu;
     t.system = system;
@@ -603,7 +604,7 @@ UINT Track(HMENU menu, HWND owner, RECT anchor, RECT box, bool system, UINT key,
         if (Window* w = Get(owner))
             if (w->sysMenu == menu) UpdateSystemMenu(w, menu);
     SendMessage(owner, WM_INITMENU, (WPARAM)menu.v, 0);
-    if (!t.done && IsWindow(owner) && OpenLevel(t, menu, anchor, false, align, 0)) {
+    if (!t.done && IsWindow(owner) && OpenLevel(t, menu, anchor, false, flags, 0)) {
         HWND oldCapture = GetCapture();
         SetCapture(t.levels[0].hwnd);
         if (key) {
