@@ -638,19 +638,41 @@ void DestroyViewer() {
     if (viewer && IsWindow(viewer->frame)) DestroyWindow(viewer->frame);
 }
 
-// A page telling that the file could not be read.
-HelpFile Missing(const std::string& name) {
+// A page telling that the file could not be read, or that what was read
+// is not a help file.
+HelpFile Unreadable(const std::string& name, bool found) {
     HelpFile f;
     f.name = plat::kernel::UpperAscii(name);
     f.title = "Help";
     Topic t;
-    t.id = "NOFILE";
-    t.title = "Help file not found";
-    t.blocks.push_back(Block{BlockKind::Paragraph, ParseRuns("The help file " + f.name + " could not be found. "
-                                                             "Make sure it is in the program's directory.")});
+    if (!found) {
+        t.id = "NOFILE";
+        t.title = "Help file not found";
+        t.blocks.push_back(Block{BlockKind::Paragraph, ParseRuns("The help file " + f.name + " could not be found. "
+                                                                 "Make sure it is in the program's directory.")});
+    } else {
+        t.id = "NOTHELP";
+        t.title = "Not a help file";
+        t.blocks.push_back(Block{BlockKind::Paragraph,
+                                 ParseRuns("The file " + f.name + " is not a help file, or it is damaged. "
+                                           "Install the program again to replace it.")});
+    }
     f.topics.push_back(t);
     f.contents = t.id;
     return f;
+}
+
+// Whether the bytes read can be a help file: text (no NUL, hardly any
+// other control character) with at least one topic. An empty file, a
+// binary one, or one cut off before its first topic is not.
+bool LooksLikeHelp(const std::string& source, const HelpFile& parsed) {
+    size_t controls = 0;
+    for (unsigned char c : source) {
+        if (c == 0) return false;
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) ++controls;
+    }
+    if (controls * 32 > source.size()) return false;
+    return !parsed.topics.empty();
 }
 
 }  // namespace
@@ -666,11 +688,13 @@ BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD data) {
     bool ok = true;
     if (!v->loaded || v->file.name != plat::kernel::UpperAscii(name)) {
         std::string source;
-        if (!name.empty() && ReadHelpFile(name.c_str(), &source)) {
-            v->file = Parse(name, source);
+        bool found = !name.empty() && ReadHelpFile(name.c_str(), &source);
+        HelpFile parsed = found ? Parse(name, source) : HelpFile();
+        if (found && LooksLikeHelp(source, parsed)) {
+            v->file = std::move(parsed);
             v->loaded = true;
         } else {
-            v->file = Missing(name);
+            v->file = Unreadable(name, found);
             v->loaded = false;
             ok = false;
         }

@@ -42,6 +42,8 @@ struct Core {
 
     POINT cursor{0, 0};
     uint8_t keyState[256] = {};  // 0x80 down, 0x01 toggled
+    bool altAlone = false;       // Alt is down and no other key or button went down since
+    bool altReleasedAlone = false;  // the last release of Alt came with nothing else pressed
     DWORD lastMessageTime = 0;
     POINT lastMessagePos{0, 0};
 
@@ -96,6 +98,13 @@ void ActivateNext(Window* leaving);
 void MinimizeWindow(Window* w);
 void RestoreWindow(Window* w);
 void TrackMove(Window* w, POINT start);
+
+// Maximising and sizing (sizing.cpp)
+MINMAXINFO MinMaxInfo(Window* w);  // the defaults as WM_GETMINMAXINFO leaves them
+void MaximizeWindow(Window* w);
+void RestoreFromMaximized(Window* w);
+void TrackSize(Window* w, int wmsz, POINT start);  // wmsz: the border, 1..8 (left ... bottom right)
+void KeyboardSize(Window* w);
 void RaiseTopLevel(Window* w);       // to the top, with what it owns above it
 void InvalidateChildren(Window* w);  // every child paints again
 

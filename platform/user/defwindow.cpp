@@ -1,6 +1,7 @@
 // The default window procedure: frames, system commands (minimise,
-// restore, move, close, the window menu), Alt+F4 and Alt+Space, window
-// texts, erasing, and the WM_SIZE/WM_MOVE answer to WM_WINDOWPOSCHANGED.
+// maximise, restore, move, size, close, the window menu), Alt+F4,
+// Alt+Space and the menu key (Alt alone, F10), window texts, erasing, and
+// the WM_SIZE/WM_MOVE answer to WM_WINDOWPOSCHANGED.
 #include <cstring>
 
 #include "host/host.h"
@@ -186,7 +187,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                     if (TrackBox(w, MinBoxRect(w))) SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
                     return 0;
                 case HTMAXBUTTON:
-                    if (TrackBox(w, MaxBoxRect(w))) SendMessage(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, lParam);
+                    // Maximised, the box restores.
+                    if (TrackBox(w, MaxBoxRect(w)))
+                        SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+                    return 0;
+                case HTLEFT:
+                case HTRIGHT:
+                case HTTOP:
+                case HTTOPLEFT:
+                case HTTOPRIGHT:
+                case HTBOTTOM:
+                case HTBOTTOMLEFT:
+                case HTBOTTOMRIGHT:
+                    // The sizing border: the low bits name the border, 1 (left) to 8 (bottom right).
+                    SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + 1), lParam);
                     return 0;
             }
             (void)p;
@@ -211,6 +225,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
             } else if (wParam == HTSYSMENU) {
                 SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            } else if (wParam == HTCAPTION && top && (top->style & WS_MAXIMIZEBOX)) {
+                // A double click on the caption maximises, or restores.
+                SendMessage(hwnd, WM_SYSCOMMAND, (top->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
             }
             return 0;
 
@@ -222,20 +239,38 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 case SC_RESTORE:
                     if (top) ShowWindow(top->hwnd, SW_RESTORE);
                     return 0;
+                case SC_MAXIMIZE:
+                    if (top) ShowWindow(top->hwnd, SW_SHOWMAXIMIZED);
+                    return 0;
+                case SC_SIZE:
+                    // Only a window with a sizing frame, as it is (not an
+                    // icon, not maximised), is sized.
+                    if (top && (top->style & WS_THICKFRAME) && !top->minimized && !(top->style & WS_MAXIMIZE)) {
+                        if (wParam & 0x000F) TrackSize(top, (int)(wParam & 0x000F), MAKEPOINT(lParam));
+                        else KeyboardSize(top);
+                    }
+                    return 0;
                 case SC_CLOSE:
                     if (top) SendMessage(top->hwnd, WM_CLOSE, 0, 0);
                     return 0;
                 case SC_MOVE:
-                    if (top && !top->minimized) {
+                    if (top && !top->minimized && !(top->style & WS_MAXIMIZE)) {
                         if ((wParam & 0x000F) == HTCAPTION) TrackMove(top, MAKEPOINT(lParam));
                         else KeyboardMove(top);
                     }
                     return 0;
                 case SC_KEYMENU:
-                    if (top && (lParam == ' ' || lParam == 0))
-                        OpenSystemMenu(top->hwnd, (UINT)lParam);
-                    else
+                    if (top && lParam == ' ') {
+                        OpenSystemMenu(top->hwnd, ' ');
+                    } else if (top && lParam == 0) {
+                        // The menu key (Alt alone, F10). Menu bars are not
+                        // drawn, so it opens the window menu, on its first
+                        // item as Alt+Space does; a window with no window
+                        // menu has nothing to open.
+                        if (top->style & WS_SYSMENU) OpenSystemMenu(top->hwnd, ' ');
+                    } else {
                         MessageBeep(0);
+                    }
                     return 0;
                 case SC_MOUSEMENU:
                     if (top) OpenSystemMenu(top->hwnd, 0);
@@ -256,6 +291,15 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_SYSKEYUP:
+            // Alt released with no other key or click since it went down,
+            // or F10: the menu key, for the active window only (not for one
+            // the desktop has just taken the keyboard from).
+            if (top && top->hwnd == C().active &&
+                ((wParam == VK_MENU && C().altReleasedAlone) || (wParam == VK_F10 && !(lParam & (1L << 29))))) {
+                C().altReleasedAlone = false;
+                SendMessage(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            }
+            return 0;
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_CHAR:
@@ -322,7 +366,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             const WINDOWPOS* wp = FarPtrTo<const WINDOWPOS>(lParam);
             if (!wp) return 0;
             if (!(wp->flags & SWP_NOSIZE))
-                SendMessage(hwnd, WM_SIZE, w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
+                SendMessage(hwnd, WM_SIZE,
+                            w->minimized                 ? SIZE_MINIMIZED
+                            : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                         : SIZE_RESTORED,
                             MAKELPARAM(w->client.right - w->client.left,
                                        w->client.bottom - w->client.top));
             if (!(wp->flags & SWP_NOMOVE) && Get(hwnd))

@@ -147,6 +147,9 @@ HWND plat::user::ActivationTarget(HWND hwnd) {
 void plat::user::DeactivateApp() {
     Core& c = C();
     CancelMenu();
+    // Alt held when the keyboard left (Alt+Tab) is not the menu key when
+    // its release comes.
+    c.altAlone = c.altReleasedAlone = false;
     if (Get(c.capture)) {
         HWND had = c.capture;
         SendMessage(had, WM_CANCELMODE, 0, 0);

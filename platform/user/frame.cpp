@@ -1,5 +1,7 @@
 // Non-client frames: borders, the caption with its system-menu box and
-// minimise/maximise boxes, hit testing of the frame, and icon places.
+// minimise/maximise boxes (the restore box while maximised), hit testing
+// of the frame (the sizing border of a sizing frame included), and icon
+// places.
 //
 // The look is the 16-bit one: a one-pixel black border (four pixels with a
 // dialog frame), a caption bar of 18 rows and a black line under it, so
@@ -79,6 +81,23 @@ int plat::user::NonClientHitTest(Window* w, POINT p) {
     if (!PtInRect(&wr, p)) return HTNOWHERE;
     RECT cr = ScreenClientRect(w);
     if (PtInRect(&cr, p)) return HTCLIENT;
+    if ((w->style & WS_THICKFRAME) && !(w->style & WS_MAXIMIZE)) {
+        // The sizing border; along each border, the caption's height from
+        // a corner sizes both borders of that corner.
+        int f = FrameWidth(w);
+        int corner = kCaptionHeight;
+        bool l = p.x < wr.left + f, r = p.x >= wr.right - f, t = p.y < wr.top + f, b = p.y >= wr.bottom - f;
+        bool nl = p.x < wr.left + corner, nr = p.x >= wr.right - corner;
+        bool nt = p.y < wr.top + corner, nb = p.y >= wr.bottom - corner;
+        if ((t && nl) || (l && nt)) return HTTOPLEFT;
+        if ((t && nr) || (r && nt)) return HTTOPRIGHT;
+        if ((b && nl) || (l && nb)) return HTBOTTOMLEFT;
+        if ((b && nr) || (r && nb)) return HTBOTTOMRIGHT;
+        if (t) return HTTOP;
+        if (b) return HTBOTTOM;
+        if (l) return HTLEFT;
+        if (r) return HTRIGHT;
+    }
     if (HasCaption(w)) {
         if (w->style & WS_SYSMENU) {
             RECT sb = SysMenuBoxRect(w);
@@ -151,7 +170,13 @@ void plat::user::PaintFrame(Window* w) {
             OffsetRect(&mx, -s.left, -s.top);
             FillSolid(dc, RECT{mx.left - 1, mx.top, mx.left, mx.bottom}, black);
             Raised(dc, mx);
-            Triangle(dc, (mx.left + mx.right) / 2, mx.top + 6, 5, -1);
+            if (w->style & WS_MAXIMIZE) {
+                // The restore box: a triangle up over a triangle down.
+                Triangle(dc, (mx.left + mx.right) / 2 - 1, mx.top + 2, 4, -1);
+                Triangle(dc, (mx.left + mx.right) / 2 - 1, mx.top + 9, 4, 1);
+            } else {
+                Triangle(dc, (mx.left + mx.right) / 2, mx.top + 6, 5, -1);
+            }
             ++boxes;
         }
         if ((w->style & WS_SYSMENU) && (w->style & WS_MINIMIZEBOX)) {

@@ -101,6 +101,7 @@ void plat::user::MouseButton(int x, int y, int button, bool down) {
     static const int vk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
     if (down) c.keyState[vk[button]] |= 0x80;
     else c.keyState[vk[button]] &= ~0x80;
+    if (down) c.altAlone = false;  // Alt with a click is not the menu key
 
     int hit;
     Window* w = Target(c.cursor, &hit);
@@ -173,6 +174,14 @@ void plat::user::Key(UINT vk, bool down, char ch) {
         c.keyState[vk] |= 0x80;
     } else {
         c.keyState[vk] &= ~0x80;
+    }
+    // Alt pressed and released with nothing else in between is the menu
+    // key; DefWindowProc asks at the release.
+    if (vk == VK_MENU) {
+        if (down && !wasDown) c.altAlone = true;
+        if (!down) c.altReleasedAlone = c.altAlone, c.altAlone = false;
+    } else if (down) {
+        c.altAlone = false;
     }
     bool alt = (c.keyState[VK_MENU] & 0x80) != 0;
     const bool media = vk >= VK_MEDIA_NEXT_TRACK && vk <= VK_MEDIA_PLAY_PAUSE;

@@ -174,7 +174,11 @@ void UpdateSystemMenu(const Window* w, HMENU m) {
     set(SC_MOVE, !zoomed);
     set(SC_SIZE, (w->style & WS_THICKFRAME) && !minimized && !zoomed);
     set(SC_MINIMIZE, (w->style & WS_MINIMIZEBOX) && !minimized);
-    set(SC_MAXIMIZE, (w->style & WS_MAXIMIZEBOX) && !zoomed);
+    set(SC_MAXIMIZE, (w->style & WS_MAXIMIZEBOX) && (!zoomed || minimized));
+    // There is no task list to switch to: the user's desktop switches
+    // between programs (and, in the virtual desktop, this program's
+    // windows are all on the one screen), so Switch To is offered grayed.
+    set(SC_TASKLIST, false);
     // Close is left as the window's owner set it (a message box without a
     // Cancel button grays it), except for a class that has no Close at all.
     if (w->cls && (w->cls->style & CS_NOCLOSE)) set(SC_CLOSE, false);

@@ -53,6 +53,10 @@ struct Tracker {
     bool draggedOverItem = false;
     uint32_t openedAt = 0;
     bool openedByMouse = false;
+    // The right button chooses only when the caller asked for it
+    // (TPM_RIGHTBUTTON); otherwise it neither selects nor chooses.
+    bool rightChooses = false;
+    UINT closingKey = 0;  // Alt or F10 went down: the menu closes at its release
 };
 
 Tracker* tracker = nullptr;
@@ -397,8 +401,22 @@ void MouseOver(Tracker& t, POINT p) {
     if (it && !IsPopupItem(*it)) Select(t, d, -1, true);
 }
 
+bool IsRightButton(UINT m) {
+    return m == WM_RBUTTONDOWN || m == WM_RBUTTONUP || m == WM_RBUTTONDBLCLK || m == WM_NCRBUTTONDOWN ||
+           m == WM_NCRBUTTONUP || m == WM_NCRBUTTONUP + 1;
+}
+
 void HandleMouse(Tracker& t, const MSG& m) {
     POINT p = ScreenPointOf(m);
+    if (IsRightButton(m.message) && !t.rightChooses) {
+        // Over the menu the right button does nothing; a press anywhere
+        // else still closes the menu, as any click outside it does.
+        size_t k;
+        int i;
+        bool down = m.message != WM_RBUTTONUP && m.message != WM_NCRBUTTONUP;
+        if (down && !HitTest(t, p, &k, &i)) CloseAll(t);
+        return;
+    }
     switch (m.message) {
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE:
@@ -478,6 +496,14 @@ void HandleKey(Tracker& t, UINT vk) {
             if (n >= 0) Select(t, d, n, false);
             return;
         }
+        case VK_HOME:
+        case VK_END: {
+            // The first or the last item, found the way Down and Up find
+            // the next one (separators skipped).
+            int n = vk == VK_HOME ? NextSelectable(t, d, -1, 1) : NextSelectable(t, d, -1, -1);
+            if (n >= 0) Select(t, d, n, false);
+            return;
+        }
         case VK_RIGHT:
             OpenSelectedPopup(t, d, true);
             return;
@@ -497,7 +523,9 @@ void HandleKey(Tracker& t, UINT vk) {
             return;
         case VK_MENU:
         case VK_F10:
-            CloseAll(t);
+            // The menu key closes the menu when it comes up again, so the
+            // release is the menu's and does not open the menu anew.
+            t.closingKey = vk;
             return;
     }
     bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
@@ -548,6 +576,8 @@ bool Filter(Tracker& t, MSG& m) {
             return true;
         case WM_KEYUP:
         case WM_SYSKEYUP:
+            if (t.closingKey && m.wParam == t.closingKey) CloseAll(t);
+            return true;
         case WM_CHAR:
         case WM_SYSCHAR:
             return true;  // the menu has the keyboard
@@ -556,23 +586,25 @@ bool Filter(Tracker& t, MSG& m) {
 }
 
 // Runs the menu. `anchor`: see OpenLevel; `box` a screen rectangle where a
-// click does not close the menu (the window-menu box); `align` TPM_ flags.
-UINT Track(HMENU menu, HWND owner, RECT anchor, RECT box, bool system, UINT key, UINT align) {
+// click does not close the menu (the window-menu box); `flags` the TPM_ flags
+// (alignment, and whether the right button chooses).
+UINT Track(HMENU menu, HWND owner, RECT anchor, RECT box, bool system, UINT key, UINT flags) {
     if (tracker || !M(menu) || !IsWindow(owner)) return 0;
     Tracker t;
+    t.rightChooses = (flags & TPM_RIGHTBUTTON) != 0;
     t.owner = owner;
     t.top = menu;
     t.system = system;
     t.box = box;
     t.openedAt = Now();
-    t.buttonHeld = (GetKeyState(VK_LBUTTON) | GetKeyState(VK_RBUTTON)) & 0x8000;
+    t.buttonHeld = (GetKeyState(VK_LBUTTON) | (t.rightChooses ? GetKeyState(VK_RBUTTON) : 0)) & 0x8000;
     t.openedByMouse = key == 0 && t.buttonHeld;
     tracker = &t;
     if (system)
         if (Window* w = Get(owner))
             if (w->sysMenu == menu) UpdateSystemMenu(w, menu);
     SendMessage(owner, WM_INITMENU, (WPARAM)menu.v, 0);
-    if (!t.done && IsWindow(owner) && OpenLevel(t, menu, anchor, false, align, 0)) {
+    if (!t.done && IsWindow(owner) && OpenLevel(t, menu, anchor, false, flags, 0)) {
         HWND oldCapture = GetCapture();
         SetCapture(t.levels[0].hwnd);
         if (key) {
@@ -650,6 +682,6 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
     if (!M(menu) || !IsWindow(owner)) return FALSE;
     RECT anchor{x, y, x, y};
     RECT box = rect ? *rect : RECT{0, 0, 0, 0};
-    Track(menu, owner, anchor, box, false, 0, flags & (TPM_CENTERALIGN | TPM_RIGHTALIGN));
+    Track(menu, owner, anchor, box, false, 0, flags & (TPM_CENTERALIGN | TPM_RIGHTALIGN | TPM_RIGHTBUTTON));
     return TRUE;
 }

@@ -31,6 +31,7 @@ struct Button {
 
 struct Box {
     std::string text;
+    std::string shown;      // the text as the box shows it: long words broken, cut to fit
     std::vector<Button> buttons;
     int focus = 0;          // the focused button, which is also the default one
     int pressed = -1;       // held by the mouse
@@ -78,7 +79,7 @@ void PaintBox(HWND hwnd, HDC dc, Box& box) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     RECT tr = box.textRect;
-    DrawText(dc, box.text.c_str(), (int)box.text.size(), &tr, box.textFormat);
+    DrawText(dc, box.shown.c_str(), (int)box.shown.size(), &tr, box.textFormat);
     for (size_t i = 0; i < box.buttons.size(); ++i) {
         bool pressed = ((int)i == box.pressed && box.pressedShown) || ((int)i == box.focus && box.spaceDown);
         DrawButton(dc, box.buttons[i], (int)i == box.focus, (int)i == box.focus, pressed);
@@ -238,7 +239,68 @@ HICON IconFor(UINT type) {
     return HICON();
 }
 
-// Places the icon, the text and the buttons; returns the client size.
+constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kBoxExStyle = WS_EX_DLGMODALFRAME;
+const char kEllipsis[] = "...";
+
+int TextHeight(HDC dc, const std::string& text, int width) {
+    RECT r{0, 0, width, 0};
+    DrawText(dc, text.c_str(), (int)text.size(), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    return r.bottom - r.top;
+}
+
+// A word wider than the text can be is broken where the width ends, so
+// that no line runs past the box.
+std::string BreakLongWords(HDC dc, const std::string& text, int width) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = text.find_first_of(" \t\r\n", i);
+        if (end == std::string::npos) end = text.size();
+        // The system font is a bitmap font without kerning: a word's width
+        // is the sum of its characters' widths.
+        int lineW = 0;
+        for (size_t k = i; k < end; ++k) {
+            SIZE sz{};
+            GetTextExtentPoint(dc, text.c_str() + k, 1, &sz);
+            if (k > i && lineW + sz.cx > width) {
+                out += '\n';
+                lineW = 0;
+            }
+            out += text[k];
+            lineW += sz.cx;
+        }
+        if (end < text.size()) out += text[end];
+        i = end + 1;
+    }
+    return out;
+}
+
+// The longest beginning of `text` that, with an ellipsis after it, wraps
+// into `maxHeight`; cut at a word's end where one is near.
+std::string CutToFit(HDC dc, const std::string& text, int width, int maxHeight) {
+    auto shown = [&](size_t n) {
+        std::string t = text.substr(0, n);
+        while (!t.empty() && isspace((unsigned char)t.back())) t.pop_back();
+        return t + kEllipsis;
+    };
+    size_t lo = 0, hi = text.size();  // shown(lo) fits (or lo is 0)
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo + 1) / 2;
+        if (TextHeight(dc, shown(mid), width) <= maxHeight) lo = mid;
+        else hi = mid - 1;
+    }
+    size_t space = text.find_last_of(" \t\r\n", lo);
+    if (space != std::string::npos && space > 0 && lo - space < 24 && lo < text.size() &&
+        !isspace((unsigned char)text[lo]))
+        lo = space;
+    return shown(lo);
+}
+
+// Places the icon, the text and the buttons; returns the client size. The
+// box fits the screen: the text wraps at about five eighths of the screen,
+// wider when it would be too tall, and past what the whole screen holds it
+// is cut with an ellipsis, so the buttons are always on the screen.
 SIZE LayoutBox(Box& box, const char* caption) {
     HDC dc = CreateCompatibleDC(HDC());
     HGDIOBJ oldFont = SelectObject(dc, SystemFont());
@@ -246,15 +308,11 @@ SIZE LayoutBox(Box& box, const char* caption) {
     GetTextMetrics(dc, &tm);
     int lineHeight = tm.tmHeight > 0 ? tm.tmHeight : 16;
     int screenW = GetSystemMetrics(SM_CXSCREEN);
-
-    // The text wraps at about five eighths of the screen.
-    int textLeft = box.icon ? kMargin + kIconSize + kMargin : kMargin + 8;
-    int maxText = std::max(120, screenW * 5 / 8 - textLeft - kMargin);
-    RECT tr{0, 0, maxText, 0};
-    DrawText(dc, box.text.c_str(), (int)box.text.size(), &tr,
-             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    int textW = std::max(0, (int)(tr.right - tr.left));
-    int textH = std::max(lineHeight, (int)(tr.bottom - tr.top));
+    int screenH = GetSystemMetrics(SM_CYSCREEN);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, kBoxStyle, FALSE, kBoxExStyle);
+    int maxClientW = screenW - (frame.right - frame.left);
+    int maxClientH = screenH - (frame.bottom - frame.top);
 
     int buttonW = kMinButtonWidth;
     for (const Button& b : box.buttons) {
@@ -267,6 +325,26 @@ SIZE LayoutBox(Box& box, const char* caption) {
     int n = (int)box.buttons.size();
     int rowW = n * buttonW + (n - 1) * kButtonGap;
 
+    int textLeft = box.icon ? kMargin + kIconSize + kMargin : kMargin + 8;
+    int textRightGap = kMargin + (box.icon ? 0 : 8);
+    int widest = std::max(120, maxClientW - textLeft - textRightGap);
+    int maxText = std::min(widest, std::max(120, screenW * 5 / 8 - textLeft - kMargin));
+    // Everything but the text: the margins and the button row.
+    int chrome = kMargin + kMargin + buttonH + kMargin - 4;
+    int maxTextH = std::max(lineHeight, (maxClientH - chrome) / lineHeight * lineHeight);
+
+    box.shown = BreakLongWords(dc, box.text, maxText);
+    if (TextHeight(dc, box.shown, maxText) > maxTextH) {
+        maxText = widest;
+        box.shown = BreakLongWords(dc, box.text, maxText);
+        if (TextHeight(dc, box.shown, maxText) > maxTextH) box.shown = CutToFit(dc, box.shown, maxText, maxTextH);
+    }
+    RECT tr{0, 0, maxText, 0};
+    DrawText(dc, box.shown.c_str(), (int)box.shown.size(), &tr,
+             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    int textW = std::min(maxText, std::max(0, (int)(tr.right - tr.left)));
+    int textH = std::min(maxTextH, std::max(lineHeight, (int)(tr.bottom - tr.top)));
+
     SIZE capSz{};
     std::string cap = caption ? caption : "";
     GetTextExtentPoint(dc, cap.c_str(), (int)cap.size(), &capSz);
@@ -274,9 +352,9 @@ SIZE LayoutBox(Box& box, const char* caption) {
     DeleteDC(dc);
 
     int contentH = box.icon ? std::max(kIconSize, textH) : textH;
-    int width = std::max({textLeft + textW + kMargin + (box.icon ? 0 : 8), rowW + 2 * kMargin,
+    int width = std::max({textLeft + textW + textRightGap, rowW + 2 * kMargin,
                           (int)capSz.cx + 2 * kCaptionHeight + 16});
-    width = std::min(width, screenW - 16);
+    width = std::min(width, maxClientW);
     int top = kMargin;
     if (box.icon) {
         box.iconRect = RECT{kMargin, top + (contentH - kIconSize) / 2, kMargin + kIconSize,
@@ -317,8 +395,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const char* title = caption ? caption : "Error";
     SIZE client = LayoutBox(box, title);
 
-    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    DWORD exStyle = WS_EX_DLGMODALFRAME;
+    DWORD style = kBoxStyle;
+    DWORD exStyle = kBoxExStyle;
     bool systemModal = (type & MB_SYSTEMMODAL) != 0;
     if (systemModal) exStyle |= WS_EX_TOPMOST;
     RECT r{0, 0, client.cx, client.cy};
@@ -338,6 +416,11 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         if (!b) return;
         json += ",\"message\":";
         json += JsonString(b->text);
+        if (b->shown != b->text) {
+            // What the box could show of a text too long for the screen.
+            json += ",\"shown\":";
+            json += JsonString(b->shown);
+        }
         json += ",\"buttons\":[";
         for (size_t i = 0; i < b->buttons.size(); ++i) {
             if (i) json += ',';

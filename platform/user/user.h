@@ -45,6 +45,7 @@ struct Window {
     HMENU sysMenu;              // the window menu, made on first GetSystemMenu
     bool minimized = false;
     RECT restoreRect{};         // the normal rectangle while minimised
+    RECT zoomRestoreRect{};     // the rectangle before maximising (WS_MAXIMIZE)
     Region update;              // client coordinates
     bool erasePending = false;
     bool frameDirty = true;     // the non-client frame needs drawing

@@ -379,7 +379,6 @@ BOOL IsIconic(HWND hwnd) {
     Window* w = Get(hwnd);
     return w && w->minimized;
 }
-BOOL IsZoomed(HWND) { return FALSE; }
 BOOL IsChild(HWND parent, HWND hwnd) {
     for (Window* w = Get(hwnd); w && (w->style & WS_CHILD); w = Get(w->parent))
         if (w->parent == parent) return TRUE;
@@ -689,30 +688,45 @@ BOOL ShowWindow(HWND hwnd, int command) {
             }
             if (!w->minimized && IsTopLevel(w)) MinimizeWindow(w);
             return wasVisible;
-        case SW_RESTORE:
-        case SW_SHOWNORMAL:
-            if (w->minimized) {
-                if (!wasVisible) w->style |= WS_VISIBLE;
-                RestoreWindow(w);
-                return wasVisible;
-            }
-            [[fallthrough]];
-        default:
+        case SW_SHOWMAXIMIZED:
+            if (!IsTopLevel(w)) break;
             if (!wasVisible) {
                 SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
                 if (!Get(hwnd)) return FALSE;
                 w->style |= WS_VISIBLE;
                 InvalidateAll(w);
                 InvalidateChildren(w);
-                if (w->style & WS_CHILD) InvalidateParentArea(w);
                 gdi::MarkScreenChanged();
             }
-            if (IsTopLevel(w) && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE) {
-                RaiseTopLevel(w);
-                Activate(w, false);
-            }
+            MaximizeWindow(w);
             return wasVisible;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+            if (w->minimized) {
+                // Back to what it was before: maximised if it was.
+                if (!wasVisible) w->style |= WS_VISIBLE;
+                RestoreWindow(w);
+                return wasVisible;
+            }
+            if (w->style & WS_MAXIMIZE) RestoreFromMaximized(w);
+            break;
+        default:
+            break;
     }
+    if (!wasVisible) {
+        SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+        if (!Get(hwnd)) return FALSE;
+        w->style |= WS_VISIBLE;
+        InvalidateAll(w);
+        InvalidateChildren(w);
+        if (w->style & WS_CHILD) InvalidateParentArea(w);
+        gdi::MarkScreenChanged();
+    }
+    if (IsTopLevel(w) && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE) {
+        RaiseTopLevel(w);
+        Activate(w, false);
+    }
+    return wasVisible;
 }
 
 void BringWindowToTop(HWND hwnd) {

@@ -266,12 +266,15 @@ TEST_F(ControlsTest, KeysOpenTheWindowMenuAndChooseAnInsertedPopupsItem) {
     cmds = Commands();
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].wParam, 113);
-    // And Up from the first item of the window menu wraps to its last.
+    // And Up from the first item of the window menu wraps to its last,
+    // Switch To, which is offered grayed: Enter chooses nothing.
     Log().clear();
-    Run("key alt+SPACE\nkey UP\nkey ENTER");
-    cmds = Commands();
-    ASSERT_EQ(cmds.size(), 1u);
-    EXPECT_EQ(cmds[0].wParam, SC_TASKLIST);
+    Run("key alt+SPACE\nkey UP\nkey ENTER\nkey ESCAPE");
+    EXPECT_TRUE(Commands().empty());
+    auto selects = Only(WM_MENUSELECT);
+    ASSERT_GE(selects.size(), 2u);
+    EXPECT_EQ(selects[selects.size() - 2].wParam, SC_TASKLIST);
+    EXPECT_TRUE(LOWORD(selects[selects.size() - 2].lParam) & MF_GRAYED);
 }
 
 TEST_F(ControlsTest, TheMouseOpensTheWindowMenuCascadesAndChooses) {

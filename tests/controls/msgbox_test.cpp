@@ -179,3 +179,87 @@ TEST_F(ControlsTest, ScreenshotOfAMessageBoxWithTheExclamationIcon) {
     EXPECT_LT(cr - cl, 640 * 5 / 8 + 40) << "the long text wraps";
     (void)w;
 }
+
+namespace {
+
+// `n` characters of words, as a long message reads.
+std::string Words(size_t n) {
+    static const char* words[] = {"the", "disc", "in", "drive", "could", "not", "be", "read", "because", "its",
+                                  "table", "of", "contents", "is", "damaged;"};
+    std::string s;
+    for (size_t i = 0; s.size() < n; ++i) s += std::string(s.empty() ? "" : " ") + words[i % std::size(words)];
+    return s.substr(0, n);
+}
+
+std::string RectText(const json_lite::Value& r) {
+    return "[" + std::to_string(r[0].Int()) + "," + std::to_string(r[1].Int()) + "," + std::to_string(r[2].Int()) +
+           "," + std::to_string(r[3].Int()) + "]";
+}
+
+bool Inside(const json_lite::Value& inner, const json_lite::Value& outer) {
+    return inner[0].Int() >= outer[0].Int() && inner[1].Int() >= outer[1].Int() && inner[2].Int() <= outer[2].Int() &&
+           inner[3].Int() <= outer[3].Int();
+}
+
+}  // namespace
+
+// However long the text, the box fits the screen with its buttons on it:
+// it wraps at five eighths of the screen, grows wider before it is too
+// tall, and past what the screen holds the text is cut with an ellipsis.
+TEST_F(ControlsTest, MessageBoxSizesOverTextLengths) {
+    HWND w = MakeTop();
+    OpenOnM();
+    const int narrow = 640 * 5 / 8 + 40;  // the widest box of text wrapped at five eighths
+    struct Case {
+        const char* name;
+        std::string text;
+        UINT type;
+        bool wide;  // wider than a box wrapped at five eighths
+        bool cut;   // the box shows less than the text
+    } cases[] = {
+        {"empty", "", MB_OK, false, false},
+        {"a line", Words(40), MB_OK | MB_ICONHAND, false, false},
+        {"400", Words(400), MB_OKCANCEL | MB_ICONQUESTION, false, false},
+        {"900", Words(900), MB_OK | MB_ICONEXCLAMATION, true, false},
+        {"1500", Words(1500), MB_OK, true, false},
+        {"3000", Words(3000), MB_YESNOCANCEL | MB_ICONEXCLAMATION, true, true},
+        {"20000", Words(20000), MB_ABORTRETRYIGNORE, true, true},
+        {"lines", [] { std::string s; for (int i = 0; i < 60; ++i) s += "Line " + std::to_string(i) + "\n"; return s; }(),
+         MB_OK, false, true},
+        {"one long word", std::string(300, 'W'), MB_OK | MB_ICONHAND, false, false},
+        {"a longer word", std::string(5000, 'x'), MB_RETRYCANCEL, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        request = Request{w, c.text.c_str(), "Sizes", c.type};
+        bool keep = std::string(c.name) == "3000";
+        std::string shot = keep ? testing_support::ScreenshotPath("msgbox_long_text.png") : root.File("box.png");
+        Run("key M\n" + DumpLine() + "\nshot " + shot + "\nkey ESCAPE\nkey ENTER");
+        auto dump = ReadDump();
+        const json_lite::Value* box = FindClass(dump, "#32770:MessageBox");
+        ASSERT_TRUE(box);
+        json_lite::Value screen = json_lite::Parse("[0,0,640,480]");
+        const json_lite::Value& rect = (*box)["rect"];
+        EXPECT_TRUE(Inside(rect, screen)) << RectText(rect);
+        EXPECT_EQ(rect[2].Int() - rect[0].Int() > narrow, c.wide) << RectText(rect);
+        const json_lite::Value& buttons = (*box)["buttonRects"];
+        ASSERT_FALSE(buttons.a.empty());
+        for (const auto& b : buttons.a) EXPECT_TRUE(Inside(b, (*box)["client"])) << RectText(b);
+        EXPECT_EQ((*box)["message"].s, c.text) << "the program's text as it gave it";
+        std::string shown = box->Has("shown") ? (*box)["shown"].s : c.text;  // left out when all of it shows
+        if (c.cut) {
+            ASSERT_GT(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+            // Cut at the end of a word, the rest left out.
+            if (c.text.find(' ') != std::string::npos) {
+                EXPECT_EQ(c.text.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+            }
+        } else {
+            EXPECT_TRUE(shown.find("...") == std::string::npos) << shown;
+        }
+        // The first button answers a click: it is within reach.
+        Run("key M\nclick " + Centre(buttons[0]));
+        int first[] = {IDOK, IDOK, IDOK, IDOK, IDOK, IDYES, IDABORT, IDOK, IDOK, IDRETRY};
+        EXPECT_EQ(answer, first[&c - cases]);
+    }
+}
