@@ -107,11 +107,14 @@ void FreeDiscRecords() {
     }
 }
 
-void RereadTrackNames() {
+void RereadDiscNames() {
     DiscState& s = discState;
     if (!trackTable) return;
     const int nameLength =
         ReadSettingText(s.discId, "name", "Untitled", s.discName, DISC_TEXT_MAX + 1);
+    ReadSettingText(s.discId, "author", "", s.discAuthor, DISC_TEXT_MAX + 1);
+    ReadSettingText(s.discId, "catogory", "", s.discCategory, DISC_SHORT_MAX + 1);
+    ReadSettingText(s.discId, "location", "", s.discLocation, DISC_SHORT_MAX + 1);
     if (LPSTR table = (LPSTR)GlobalLock(trackTable)) {
         std::memset(table, 0, (size_t)s.trackCount * sizeof(TrackRecord));
         GlobalUnlock(trackTable);

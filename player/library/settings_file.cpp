@@ -1,5 +1,27 @@
 #include "library/settings_file.h"
 
+#include <cctype>
+#include <map>
+#include <string>
+
+namespace {
+
+uint32_t writes;
+std::map<std::string, uint32_t>& LastWrites() {
+    static std::map<std::string, uint32_t> last;
+    return last;
+}
+
+std::string SectionKey(LPCSTR section) {
+    std::string key = section ? section : "";
+    for (char& c : key) c = (char)std::tolower((unsigned char)c);
+    return key;
+}
+
+void CountWrite(LPCSTR section) { LastWrites()[SectionKey(section)] = ++writes; }
+
+}  // namespace
+
 int16_t ReadSettingInt(LPCSTR section, LPCSTR key, int defaultValue) {
     return (int16_t)GetPrivateProfileInt(section, key, defaultValue, SETTINGS_FILE);
 }
@@ -19,12 +41,21 @@ void WriteSettingInt(LPCSTR section, LPCSTR key, int value) {
     char text[16];
     wsprintf(text, "%d", value);
     WritePrivateProfileString(section, key, text, SETTINGS_FILE);
+    CountWrite(section);
 }
 
 void WriteSettingText(LPCSTR section, LPCSTR key, LPCSTR value) {
     WritePrivateProfileString(section, key, value, SETTINGS_FILE);
+    CountWrite(section);
 }
 
 void FormatTrackKey(char key[12], int track) {
     wsprintf(key, "%2d", track);
+}
+
+uint32_t SettingsWriteCount() { return writes; }
+
+uint32_t LastWriteTo(LPCSTR section) {
+    const auto it = LastWrites().find(SectionKey(section));
+    return it == LastWrites().end() ? 0 : it->second;
 }

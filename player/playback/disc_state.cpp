@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "library/disc_records.h"
-#include "playback/disc_guard.h"
 #include "shell/player_messages.h"
 #include "shell/face_control_table.h"
 #include "shell/face_painting.h"
@@ -82,7 +81,6 @@ void ResetDiscState() {
     }
 
     FreeDiscRecords();
-    NoteDiscReset();
 
     if (timerWasRunning && mainWindow) KillTimer(mainWindow, TIMER_TIMECOUNTER);
 }

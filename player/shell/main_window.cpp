@@ -96,7 +96,7 @@ LRESULT OnClose(HWND window) {
     if (deviceId) CloseCdDevice(deviceId);
     deviceId = 0;
     FreeDiscRecords();
-    NoteDiscReset();  // no dialog still open uses the freed records
+    NotePlayerClosed();  // no dialog still open uses the freed records
     DeleteIfMade(faceFont);
     DeleteIfMade(panelFont);
     DeleteIfMade(iconFont);

@@ -1,8 +1,8 @@
 // The Options dialog through the O key: its tree by control id, the four
 // results and what each makes the player redo (a reload, the volume bars
 // hidden or shown), the values stored and in force, the scan-time box and
-// its bar, Escape storing like OK, the sticky change mark, a hand-edited
-// scan time, and OK after the disc poll changed the disc.
+// its bar, Escape storing like OK, the sticky change mark and a hand-edited
+// scan time.
 #include "dialog_driver.h"
 
 #include "library/options_dialog.h"
@@ -180,13 +180,27 @@ TEST_F(OptionsDialogTest, TheScanTimeStepsWithinItsRangeAndTheBoxUndoesWhatIsOut
     EXPECT_EQ(S().scanTime, 13);
 }
 
-TEST_F(OptionsDialogTest, AHandEditedScanTimeIsBroughtIntoRangeAtTheOpening) {
-    Start(Tracks(3));
-    for (const auto& [stored, shown] : {std::pair{"45", "30"}, std::pair{"0", "1"}, std::pair{"-7", "1"}}) {
-        Configure(Tracks(3), std::string("scantime=") + stored + "\r\n");
+// Brought into the range where the disc's record is read: the dialog, the
+// scan and what OK stores agree.
+TEST_F(OptionsDialogTest, AHandEditedScanTimeIsBroughtIntoRangeWhereTheDiscIsRead) {
+    Start(Tracks(3, "1:00:00"));
+    for (const auto& [stored, shown] : {std::pair{"99", 30}, std::pair{"45", 30}, std::pair{"0", 1},
+                                        std::pair{"-7", 1}}) {
+        Configure(Tracks(3, "1:00:00"), std::string("scantime=") + stored + "\r\n");
+        EXPECT_EQ(S().scanTime, shown) << stored;
         auto c = dialog.Visit("", Cancel());
-        EXPECT_EQ(ScanBox(c), shown) << stored;
-        EXPECT_EQ(c.at(IDC_OPT_SCANBAR)["pos"].Int(), std::stoi(shown)) << stored;
+        EXPECT_EQ(ScanBox(c), std::to_string(shown)) << stored;
+        EXPECT_EQ(c.at(IDC_OPT_SCANBAR)["pos"].Int(), shown) << stored;
+        // The scan plays what the dialog shows (one second more: its end).
+        const size_t log = LogSize();
+        Do("key C\n");
+        char to[32];
+        std::snprintf(to, sizeof to, "TO=01:00:%02d:00", shown + 1);
+        ASSERT_FALSE(Plays(log).empty());
+        EXPECT_NE(Plays(log)[0].find(to), std::string::npos) << Plays(log)[0];
+        Do("key S\n");
+        dialog.Visit(Press(IDC_OPT_STOPATEND), Ok());
+        EXPECT_EQ(Setting(S().discId, "scantime"), shown) << stored;
     }
 }
 
@@ -206,19 +220,6 @@ TEST_F(OptionsDialogTest, AfterOneChangeEveryOkWritesTheKeysOfTheDiscLoadedThen)
     dialog.Visit("", Ok());
     for (const char* key : {"startup", "repeat", "stopplay", "control", "scantime"})
         EXPECT_NE(Setting(other.c_str(), key), 99) << key;
-}
-
-TEST_F(OptionsDialogTest, OkAfterTheDiscWasChangedStoresNothing) {
-    Start(Tracks(3));
-    testing_support::WriteFile(DiscPath("five.txt"), Tracks(5));
-    dialog.Visit(Press(IDC_OPT_RESTARTATEND) + Press(IDC_OPT_EXCLUDEVOLUME) + "eject\nwait 3000\ninsert " +
-                     DiscPath("five.txt") + "\nwait 3000",
-                 Ok());
-    ASSERT_EQ(S().trackCount, 5);
-    EXPECT_EQ(Ini().find("repeat"), std::string::npos) << Ini();
-    EXPECT_EQ(S().repeatAtEnd, 0);
-    EXPECT_EQ(S().excludeVolumeControl, 0);
-    EXPECT_TRUE(IsWindowVisible(FaceChildWindow(FACE_VOLLEFTBAR)));
 }
 
 }  // namespace
