@@ -6,6 +6,7 @@
 #include "shell/player_messages.h"
 #include "shell/face_control_table.h"
 #include "shell/face_painting.h"
+#include "shell/hover_tips.h"
 #include "shell/input_routing.h"
 #include "shell/main_window.h"
 
@@ -81,6 +82,8 @@ void ResetDiscState() {
     }
 
     FreeDiscRecords();
+    // A tip shown over the old face goes with it.
+    ForgetTip();
 
     if (timerWasRunning && mainWindow) KillTimer(mainWindow, TIMER_TIMECOUNTER);
 }

@@ -180,6 +180,56 @@ TEST_F(OptionsDialogTest, TheScanTimeStepsWithinItsRangeAndTheBoxUndoesWhatIsOut
     EXPECT_EQ(S().scanTime, 13);
 }
 
+// The exclusion changed in the mini layout leaves the mini face as it is
+// (no full-layout bar in the small window); the switch back shows the bars
+// as the exclusion says, with or without a reload of the disc.
+struct MiniExclusionCase {
+    const char* name;
+    bool excludedBefore;
+    bool alsoPlayMode;  // a reload with it
+    const char* state;  // keys before the mini layout
+};
+std::ostream& operator<<(std::ostream& o, const MiniExclusionCase& c) { return o << c.name; }
+
+class MiniExclusionTest : public OptionsDialogTest,
+                          public ::testing::WithParamInterface<MiniExclusionCase> {};
+
+TEST_P(MiniExclusionTest, TheMiniLayoutKeepsItsControlsAndTheFullOneFollows) {
+    const MiniExclusionCase& c = GetParam();
+    Start(Tracks(3));
+    Configure(Tracks(3), "program=0302\r\n", c.excludedBefore ? "exclude=1\r\n" : "");
+    Do(c.state);
+    Key("M");
+    ASSERT_EQ(S().miniLayout, 1);
+    const RECT client = ClientRect();
+    const std::vector<uint32_t> face = Block(client);
+    std::string clicks = Press(IDC_OPT_EXCLUDEVOLUME);
+    if (c.alsoPlayMode) clicks += Press(IDC_OPT_PLAYPROGRAM);
+    dialog.Visit(clicks, Ok());
+    EXPECT_EQ(S().excludeVolumeControl, c.excludedBefore ? 0 : 1);
+    for (int bar : {FACE_POSITIONBAR, FACE_VOLLEFTBAR, FACE_VOLRIGHTBAR, FACE_GRIDBAR})
+        EXPECT_FALSE(IsWindowVisible(FaceChildWindow(bar))) << bar;
+    if (!c.alsoPlayMode) {
+        EXPECT_EQ(Block(client), face) << "the mini face unchanged";
+    }
+    Key("M");
+    ASSERT_EQ(S().miniLayout, 0);
+    const bool shown = c.excludedBefore;
+    EXPECT_EQ(IsWindowVisible(FaceChildWindow(FACE_VOLLEFTBAR)), shown);
+    EXPECT_EQ(IsWindowVisible(FaceChildWindow(FACE_VOLRIGHTBAR)), shown);
+    EXPECT_TRUE(IsWindowVisible(FaceChildWindow(FACE_POSITIONBAR)));
+    EXPECT_EQ(Pixel(faceControls[6].left + 10, faceControls[6].top + 7) == GREEN, shown);
+}
+
+const MiniExclusionCase kMiniExclusions[] = {
+    {"UntickedStopped", true, false, ""},
+    {"UntickedWhilePlaying", true, false, "key P\nwait 1000\n"},
+    {"TickedStopped", false, false, ""},
+    {"UntickedWithAReload", true, true, "key P\nwait 1000\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Options, MiniExclusionTest, ::testing::ValuesIn(kMiniExclusions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Brought into the range where the disc's record is read: the dialog, the
 // scan and what OK stores agree.
 TEST_F(OptionsDialogTest, AHandEditedScanTimeIsBroughtIntoRangeWhereTheDiscIsRead) {
