@@ -256,8 +256,14 @@ bool DialogKey(HWND dialog, MSG* m) {
             if (code & DLGC_WANTARROWS) return false;
             if (!current) return true;
             bool back = m->wParam == VK_LEFT || m->wParam == VK_UP;
-            HWND next = GetNextDlgGroupItem(dialog, current, back);
-            if (next && next != current) {
+            // Only among the group's controls that can take the focus:
+            // labels, group boxes and frames are passed over.
+            HWND next = current;
+            for (size_t n = ChildList(dialog).size(); n > 0; --n) {
+                next = GetNextDlgGroupItem(dialog, next, back);
+                if (!next || next == current || !(DlgCode(next) & DLGC_STATIC)) break;
+            }
+            if (next && next != current && !(DlgCode(next) & DLGC_STATIC)) {
                 SetDlgFocus(next);
                 // Moving onto an automatic radio button checks it.
                 Window* n = Get(next);

@@ -254,6 +254,22 @@ TEST_F(OptionsDialogTest, AHandEditedScanTimeIsBroughtIntoRangeWhereTheDiscIsRea
     }
 }
 
+// The arrows stay among the controls that can take the focus: from OK up
+// over the label, the raised frame and the black frame to Cancel.
+TEST_F(OptionsDialogTest, TheArrowsPassOverTheLabelAndTheFrames) {
+    Start(Tracks(3));
+    const std::pair<const char*, int> moves[] = {
+        {"", IDC_OPT_OK}, {"key UP", IDC_OPT_CANCEL}, {"key UP\nkey UP", IDC_OPT_OK},
+        {"key DOWN", IDC_OPT_CANCEL}, {"key LEFT", IDC_OPT_CANCEL}};
+    for (const auto& [keys, focus] : moves) {
+        const auto c = dialog.Visit(keys, Cancel());
+        int focused = 0;
+        for (const auto& [id, w] : c)
+            if (w.Has("focus") && w["focus"].b) focused = id;
+        EXPECT_EQ(focused, focus) << keys;
+    }
+}
+
 TEST_F(OptionsDialogTest, EscapeStoresLikeOk) {
     Start(Tracks(3));
     dialog.Visit(Press(IDC_OPT_SAVEPOSITION), "key ESCAPE");

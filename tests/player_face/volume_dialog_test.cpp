@@ -243,6 +243,27 @@ const SourceCase kSources[] = {
 INSTANTIATE_TEST_SUITE_P(Volume, VolumeSourceTest, ::testing::ValuesIn(kSources),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The arrows stay among the controls that can take the focus: from "Use
+// Current Volume at Startup" down over the group box and the black frame
+// to OK, then Cancel; and back up.
+TEST_F(VolumeDialogTest, TheArrowsPassOverTheGroupBoxAndTheFrame) {
+    Start(Tracks(3));
+    const std::string toStartup = "key TAB\nkey TAB\nkey TAB\nkey TAB\nkey TAB\n";
+    const std::pair<std::string, int> moves[] = {
+        {toStartup, IDC_VOL_STARTUP},
+        {toStartup + "key DOWN", IDC_VOL_OK},
+        {toStartup + "key DOWN\nkey DOWN", IDC_VOL_CANCEL},
+        {toStartup + "key DOWN\nkey UP", IDC_VOL_STARTUP},
+    };
+    for (const auto& [keys, focus] : moves) {
+        const auto c = dialog.Visit(keys, "@" + std::to_string(IDC_VOL_CANCEL));
+        int focused = 0;
+        for (const auto& [id, w] : c)
+            if (w.Has("focus") && w["focus"].b) focused = id;
+        EXPECT_EQ(focused, focus) << keys;
+    }
+}
+
 TEST_F(VolumeDialogTest, ANewSourceWithoutVolumeControlTakesNothing) {
     setenv("TAMBORO_AUX", "cdaudio:lr:0xffffffff,auxin:none", 1);
     Start(Tracks(3));
