@@ -46,8 +46,8 @@ HGLOBAL removalMarks;
 int libraryCount;
 int capacity;
 BOOL libraryOpen;
-// When each marked entry was last marked, as the settings file's count of
-// writes then stood: a section written after its mark (the disc named
+// When each marked entry was last marked, as the count of the user's
+// stores then stood: a section stored after its mark (the disc named
 // through the face while the dialog was open) holds what the user did
 // last, and OK keeps it.
 std::map<int, uint32_t> markedAt;
@@ -145,7 +145,7 @@ void Remove(HWND dialog) {
         marks[sel] = 1;
         GlobalUnlock(removalMarks);
     }
-    markedAt[sel] = SettingsWriteCount();
+    markedAt[sel] = StoreCount();
     SendMessage(list, LB_DELETESTRING, sel, 0);
     SendMessage(list, LB_INSERTSTRING, sel, FarPtr("Deleted"));
     SendMessage(list, LB_SETCURSEL, sel == 0 ? 0 : (WPARAM)-1, 0);
@@ -172,7 +172,7 @@ void DeleteMarked() {
         if (marks[i] != 1) continue;
         LibraryIdentifier(i, id);
         const auto mark = markedAt.find(i);
-        if (mark != markedAt.end() && LastWriteTo(id) > mark->second) continue;
+        if (mark != markedAt.end() && LastStoreTo(id) > mark->second) continue;
         WriteSettingText(id, nullptr, nullptr);
         if (discState.discLoaded && lstrcmpi(id, discState.discId) == 0) loadedDiscGone = true;
     }

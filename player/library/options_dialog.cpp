@@ -190,6 +190,7 @@ int OnOk() {
         WriteSettingInt(D, "stopplay", Copy(s.stopOnExit));
         WriteSettingInt(D, "control", Copy(s.localControl));
         WriteSettingInt(D, "scantime", Copy(s.scanTime));
+        NoteStored(D);
     }
 
     const bool loaded = optionsGuard.Loaded();

@@ -178,6 +178,7 @@ int Store(HWND dialog) {
             // next load reads it.
             if (loaded) s.programCount = entries ? (int16_t)n : 0;
             WriteSettingText(section, "program", programText);
+            NoteStored(section);
         } else {
             // Emptied: the same as Del Program, when there was a program
             // (in the file, for a disc no longer loaded).
@@ -194,6 +195,7 @@ int Store(HWND dialog) {
     if (programDeleted && !programChanged) {
         WriteSettingInt(section, "startup", 0);
         WriteSettingText(section, "program", nullptr);
+        NoteStored(section);
         if (!loaded) return PROGRAM_CANCELLED;
         s.programCount = 0;
         if (uint16_t* entries = programArray ? (uint16_t*)GlobalLock(programArray) : nullptr) {

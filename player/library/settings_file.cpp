@@ -6,8 +6,8 @@
 
 namespace {
 
-uint32_t writes;
-std::map<std::string, uint32_t>& LastWrites() {
+uint32_t stores;
+std::map<std::string, uint32_t>& LastStores() {
     static std::map<std::string, uint32_t> last;
     return last;
 }
@@ -18,7 +18,6 @@ std::string SectionKey(LPCSTR section) {
     return key;
 }
 
-void CountWrite(LPCSTR section) { LastWrites()[SectionKey(section)] = ++writes; }
 
 }  // namespace
 
@@ -41,21 +40,21 @@ void WriteSettingInt(LPCSTR section, LPCSTR key, int value) {
     char text[16];
     wsprintf(text, "%d", value);
     WritePrivateProfileString(section, key, text, SETTINGS_FILE);
-    CountWrite(section);
 }
 
 void WriteSettingText(LPCSTR section, LPCSTR key, LPCSTR value) {
     WritePrivateProfileString(section, key, value, SETTINGS_FILE);
-    CountWrite(section);
 }
 
 void FormatTrackKey(char key[12], int track) {
     wsprintf(key, "%2d", track);
 }
 
-uint32_t SettingsWriteCount() { return writes; }
+void NoteStored(LPCSTR section) { LastStores()[SectionKey(section)] = ++stores; }
 
-uint32_t LastWriteTo(LPCSTR section) {
-    const auto it = LastWrites().find(SectionKey(section));
-    return it == LastWrites().end() ? 0 : it->second;
+uint32_t StoreCount() { return stores; }
+
+uint32_t LastStoreTo(LPCSTR section) {
+    const auto it = LastStores().find(SectionKey(section));
+    return it == LastStores().end() ? 0 : it->second;
 }

@@ -26,13 +26,16 @@ void WriteSettingInt(LPCSTR section, LPCSTR key, int value);
 // Writes a text value; a null value removes the key, a null key the section.
 void WriteSettingText(LPCSTR section, LPCSTR key, LPCSTR value);
 
-// Every write through these functions is counted, so that a caller can
-// tell whether a section was written since a moment it noted: the number
-// of writes made so far, and that number as it stood at the last write
-// into `section` (0 when it was not written since the program started;
+// What the user stored into a disc's section with a dialog's OK (its
+// names, program, options or volume settings; not the levels that every
+// step of a volume bar keeps) is counted, so that the Library can tell
+// whether a section was stored since the user marked it: NoteStored after
+// such a store, the number of stores so far, and that number as it stood
+// at the last store into `section` (0 when none since the program started;
 // section names compare without regard to case, as the file's do).
-uint32_t SettingsWriteCount();
-uint32_t LastWriteTo(LPCSTR section);
+void NoteStored(LPCSTR section);
+uint32_t StoreCount();
+uint32_t LastStoreTo(LPCSTR section);
 
 // The key of track n's name: n formatted with "%2d" (" 7", "17").
 void FormatTrackKey(char key[12], int track);

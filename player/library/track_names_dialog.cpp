@@ -203,6 +203,7 @@ void StoreEdits(HWND dialog) {
             GlobalUnlock(trackTable);
         }
     }
+    NoteStored(section);
     trackNamesChanged = 0;  // the file holds what the dialog shows
 }
 

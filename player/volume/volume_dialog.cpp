@@ -152,8 +152,10 @@ int OnOk() {
             s.localVolLocked = localTriple.lock;
             s.localVolStartup = localTriple.startup;
         }
-        if (const char* section = volumeGuard.Section(); section[0])
+        if (const char* section = volumeGuard.Section(); section[0]) {
             WriteScope(section, "setlocal", workingSetLocal, localTriple);
+            NoteStored(section);
+        }
         if (loaded) SaveVolumeLevels();
     }
     if (globalTouched) {

@@ -299,9 +299,11 @@ TEST_F(DialogDiscTest, ANamesDialogEndedWhileItsEditorIsOpenGoesAtOnce) {
 
 // ---- The Library and the names stored after a mark -------------------------
 
+enum class AfterMark { Nothing, Named, VolumeStep };
+
 struct LibraryCase {
     const char* name;
-    bool namedAfterMark;  // the loaded disc is named through its title after the mark
+    AfterMark after;  // named through its title, or a volume bar stepped, after the mark
     const char* state;
 };
 std::ostream& operator<<(std::ostream& o, const LibraryCase& c) { return o << c.name; }
@@ -311,7 +313,8 @@ class LibraryMarkTest : public DialogDiscTest, public ::testing::WithParamInterf
 TEST_P(LibraryMarkTest, TheLatestActionWinsAndTheFaceShowsWhatTheFileHolds) {
     const LibraryCase& c = GetParam();
     Start(kThree);
-    Configure(kThree, CrLf({"name=Old", "author=Someone", " 1=One"}));
+    Configure(kThree, CrLf({"name=Old", "author=Someone", " 1=One", "setlocal=1"}));
+    const bool named = c.after == AfterMark::Named;
     Reach(c.state);
     const std::string section = Section();
     const std::string options = Ini().substr(0, Ini().find(section));
@@ -319,7 +322,14 @@ TEST_P(LibraryMarkTest, TheLatestActionWinsAndTheFaceShowsWhatTheFileHolds) {
         ASSERT_TRUE(IsOpen(kLibrary));
         ClickItem(kLibrary, IDC_LIBRARY_LIST, 0);
         ClickId(kLibrary, IDC_LIBRARY_REMOVE);
-        if (c.namedAfterMark) {
+        if (c.after == AfterMark::VolumeStep) {
+            // A step of a bar keeps the levels in the section: no store of
+            // the user's, so the removal stands.
+            // A page up on the left bar (the levels start at 1), beside the Library.
+            Click(faceControls[FACE_VOLLEFTBAR].left + 60, 196);
+            ASSERT_NE(Ini().find("volleft="), std::string::npos);
+        }
+        if (named) {
             // The main window stays usable: its title (K in the mini layout).
             const std::string open = std::string(c.state) == "mini"
                                          ? "click " + At(200, -8) + "\nkey K"
@@ -334,9 +344,9 @@ TEST_P(LibraryMarkTest, TheLatestActionWinsAndTheFaceShowsWhatTheFileHolds) {
         }
         ClickId(kLibrary, IDC_LIBRARY_OK);
     });
-    if (c.namedAfterMark) {
-        EXPECT_EQ(Ini(), options + CrLf({section, "name=New", "author=Someone", " 1=One", " 2=",
-                                         " 3="}));
+    if (named) {
+        EXPECT_EQ(Ini(), options + CrLf({section, "name=New", "author=Someone", " 1=One",
+                                         "setlocal=1", " 2=", " 3="}));
         EXPECT_STREQ(S().discName, "New");
         EXPECT_EQ(Record(1), "( 1) - One");
     } else {
@@ -355,11 +365,12 @@ TEST_P(LibraryMarkTest, TheLatestActionWinsAndTheFaceShowsWhatTheFileHolds) {
 }
 
 const LibraryCase kLibraryCases[] = {
-    {"RemovedStopped", false, "stopped"},
-    {"RemovedWhilePlaying", false, "playing"},
-    {"NamedAfterTheMark", true, "stopped"},
-    {"NamedAfterTheMarkWhilePaused", true, "paused"},
-    {"NamedAfterTheMarkInTheMiniLayout", true, "mini"},
+    {"RemovedStopped", AfterMark::Nothing, "stopped"},
+    {"RemovedWhilePlaying", AfterMark::Nothing, "playing"},
+    {"RemovedAfterAVolumeStep", AfterMark::VolumeStep, "stopped"},
+    {"NamedAfterTheMark", AfterMark::Named, "stopped"},
+    {"NamedAfterTheMarkWhilePaused", AfterMark::Named, "paused"},
+    {"NamedAfterTheMarkInTheMiniLayout", AfterMark::Named, "mini"},
 };
 INSTANTIATE_TEST_SUITE_P(Library, LibraryMarkTest, ::testing::ValuesIn(kLibraryCases),
                          [](const auto& info) { return std::string(info.param.name); });
