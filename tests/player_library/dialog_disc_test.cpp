@@ -228,8 +228,13 @@ TEST_P(ProgramButtonTest, CancelUndoesEverythingWhateverTheProgramButtonDid) {
     };
     if (c.editorOpenFirst) {
         WithKey("G", [&] {
-            Do("click " + At(200, -8) + "\n");
-            WithKey("K", names);
+            // The face's title (K in the mini layout, past the editor).
+            const FaceControl& t = faceControls[FACE_TITLE];
+            const std::string open =
+                std::string(c.state) == "mini"
+                    ? "click " + At(200, -8) + "\nkey K"
+                    : "click " + At((t.left + t.right) / 2, (t.top + t.bottom) / 2);
+            WhileOpen(open, names);
             ClickId(kEditor, IDC_PROGRAM_CANCEL);
         });
     } else {
