@@ -53,7 +53,25 @@ std::map<std::string, ResDialog>& Templates() {
 struct ModalRun {
     bool ended = false;
     int result = 0;
+    HWND owner;                 // the top-level owner the run disabled, if any
+    bool disabledOwner = false;
+    bool systemModal = false;   // the dialog is the system-modal window
+    HWND previousSysModal;
 };
+
+// The end of a modal run as the user sees it: the owner comes back (before
+// the dialog goes, so that it is activated), the system-modal window is
+// given back, and the dialog leaves the screen. EndDialog does this at
+// once, so a dialog whose run waits for a nested one (a dialog it opened
+// with no owner) does not stay on the screen, enabled, until that one
+// closes; the run's own end does what is left.
+void LeaveModalRun(HWND dialog, ModalRun& run) {
+    if (run.disabledOwner && IsWindow(run.owner)) EnableWindow(run.owner, TRUE);
+    run.disabledOwner = false;
+    if (run.systemModal && GetSysModalWindow() == dialog) SetSysModalWindow(run.previousSysModal);
+    run.systemModal = false;
+    if (IsWindow(dialog)) ShowWindow(dialog, SW_HIDE);
+}
 
 struct DialogState {
     DLGPROC proc = nullptr;
@@ -238,8 +256,14 @@ bool DialogKey(HWND dialog, MSG* m) {
             if (code & DLGC_WANTARROWS) return false;
             if (!current) return true;
             bool back = m->wParam == VK_LEFT || m->wParam == VK_UP;
-            HWND next = GetNextDlgGroupItem(dialog, current, back);
-            if (next && next != current) {
+            // Only among the group's controls that can take the focus:
+            // labels, group boxes and frames are passed over.
+            HWND next = current;
+            for (size_t n = ChildList(dialog).size(); n > 0; --n) {
+                next = GetNextDlgGroupItem(dialog, next, back);
+                if (!next || next == current || !(DlgCode(next) & DLGC_STATIC)) break;
+            }
+            if (next && next != current && !(DlgCode(next) & DLGC_STATIC)) {
                 SetDlgFocus(next);
                 // Moving onto an automatic radio button checks it.
                 Window* n = Get(next);
@@ -637,12 +661,13 @@ int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LP
     ModalRun run;
     // The owner is disabled before the dialog exists, so that nothing the
     // dialog's initialisation does reaches it.
-    bool disabledOwner = ownerTop && IsWindowEnabled(ownerTop);
-    if (disabledOwner) EnableWindow(ownerTop, FALSE);
+    run.owner = ownerTop;
+    run.disabledOwner = ownerTop && IsWindowEnabled(ownerTop);
+    if (run.disabledOwner) EnableWindow(ownerTop, FALSE);
     HWND dialog = MakeDialog(instance, name, owner, proc, param);
     DialogState* st = StateOf(dialog);
     if (!st) {
-        if (disabledOwner) EnableWindow(ownerTop, TRUE);
+        if (run.disabledOwner) EnableWindow(ownerTop, TRUE);
         return -1;
     }
     if (st->ended) {
@@ -650,9 +675,8 @@ int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LP
         run.result = st->result;
     }
     st->run = &run;
-    bool systemModal = (GetWindowLong(dialog, GWL_STYLE) & DS_SYSMODAL) != 0;
-    HWND previousSysModal;
-    if (systemModal) previousSysModal = SetSysModalWindow(dialog);
+    run.systemModal = (GetWindowLong(dialog, GWL_STYLE) & DS_SYSMODAL) != 0;
+    if (run.systemModal) run.previousSysModal = SetSysModalWindow(dialog);
 
     if (!run.ended) {
         ShowWindow(dialog, SW_SHOW);
@@ -666,9 +690,9 @@ int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LP
                   });
     }
     if (DialogState* s = StateOf(dialog)) s->run = nullptr;
-    if (systemModal && GetSysModalWindow() == dialog) SetSysModalWindow(previousSysModal);
+    if (run.systemModal && GetSysModalWindow() == dialog) SetSysModalWindow(run.previousSysModal);
     // The owner comes back before the dialog goes, so that it is activated.
-    if (disabledOwner && IsWindow(ownerTop)) EnableWindow(ownerTop, TRUE);
+    if (run.disabledOwner && IsWindow(ownerTop)) EnableWindow(ownerTop, TRUE);
     if (IsWindow(dialog)) DestroyWindow(dialog);
     return run.result;
 }
@@ -685,6 +709,7 @@ void EndDialog(HWND dialog, int result) {
     if (st->run) {
         st->run->ended = true;
         st->run->result = result;
+        LeaveModalRun(dialog, *st->run);
     }
 }
 

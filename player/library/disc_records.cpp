@@ -134,12 +134,13 @@ void FreeDiscRecords() {
     }
 }
 
-void RereadTrackNames() {
+void RereadDiscNames() {
     DiscState& s = discState;
     if (!trackTable) return;
     const bool known = FileKnowsDisc();
-    const int nameLength = known ? ReadSettingText(s.discId, "name", "Untitled", s.discName, DISC_TEXT_MAX + 1)
-                                 : ReadCarriedText(MCI_CDA_INFO_TITLE, 0, "Untitled", s.discName, DISC_TEXT_MAX + 1);
+    const int nameLength = ReadDiscTexts(known);
+    ReadSettingText(s.discId, "catogory", "", s.discCategory, DISC_SHORT_MAX + 1);
+    ReadSettingText(s.discId, "location", "", s.discLocation, DISC_SHORT_MAX + 1);
     if (LPSTR table = (LPSTR)GlobalLock(trackTable)) {
         std::memset(table, 0, (size_t)s.trackCount * sizeof(TrackRecord));
         GlobalUnlock(trackTable);

@@ -29,10 +29,11 @@ extern HGLOBAL programArray;  // likewise
 // trackCount set; builds a block only when it does not exist yet.
 void LoadDiscRecords(HWND window);
 
-// Reads the disc's name and its track names again from the file into
-// discName and the track table, as the load does (undoing edits that were
-// not stored). Nothing without a track table.
-void RereadTrackNames();
+// Reads the disc's name, author, category, location and its track names
+// again from the file into DiscState and the track table, as the load
+// does (after its section was deleted, the face shows what the file holds
+// now). Nothing without a track table.
+void RereadDiscNames();
 
 // Frees both blocks if they exist and forgets their handles.
 void FreeDiscRecords();

@@ -4,9 +4,13 @@
 
 #include <cstring>
 #include <iterator>
+#include <map>
 
+#include "library/disc_records.h"
 #include "library/settings_file.h"
 #include "library/track_names_dialog.h"
+#include "playback/disc_state.h"
+#include "shell/main_window.h"
 #include "show_warning.h"
 
 namespace {
@@ -42,6 +46,11 @@ HGLOBAL removalMarks;
 int libraryCount;
 int capacity;
 BOOL libraryOpen;
+// When each marked entry was last marked, as the count of the user's
+// stores then stood: a section stored after its mark (the disc named
+// through the face while the dialog was open) holds what the user did
+// last, and OK keeps it.
+std::map<int, uint32_t> markedAt;
 
 // Room for one more entry in both blocks; FALSE when they cannot grow.
 bool MakeRoom() {
@@ -136,6 +145,7 @@ void Remove(HWND dialog) {
         marks[sel] = 1;
         GlobalUnlock(removalMarks);
     }
+    markedAt[sel] = StoreCount();
     SendMessage(list, LB_DELETESTRING, sel, 0);
     SendMessage(list, LB_INSERTSTRING, sel, FarPtr("Deleted"));
     SendMessage(list, LB_SETCURSEL, sel == 0 ? 0 : (WPARAM)-1, 0);
@@ -150,14 +160,27 @@ void View(HWND dialog) {
     ViewDiscSection(LibraryIdentifier(sel, id));
 }
 
-// OK, and the cancel command of Escape and Close: the marked sections go.
+// OK, and the cancel command of Escape and Close: the marked sections go,
+// but for one written since its mark. When the loaded disc's section went,
+// the face shows what the file now holds for it: no name, no track names.
 void DeleteMarked() {
     const uint16_t* marks = (const uint16_t*)GlobalLock(removalMarks);
     if (!marks) return;
     char id[14];
-    for (int i = 0; i < libraryCount; ++i)
-        if (marks[i] == 1) WriteSettingText(LibraryIdentifier(i, id), nullptr, nullptr);
+    bool loadedDiscGone = false;
+    for (int i = 0; i < libraryCount; ++i) {
+        if (marks[i] != 1) continue;
+        LibraryIdentifier(i, id);
+        const auto mark = markedAt.find(i);
+        if (mark != markedAt.end() && LastStoreTo(id) > mark->second) continue;
+        WriteSettingText(id, nullptr, nullptr);
+        if (discState.discLoaded && lstrcmpi(id, discState.discId) == 0) loadedDiscGone = true;
+    }
     GlobalUnlock(removalMarks);
+    if (loadedDiscGone && mainWindow) {
+        RereadDiscNames();
+        InvalidateRect(mainWindow, nullptr, FALSE);
+    }
 }
 
 }  // namespace
@@ -227,6 +250,7 @@ BOOL LibraryDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             Ctl3dColorChange();
             return 0;
         case WM_INITDIALOG:
+            markedAt.clear();
             ListNames(dialog);
             SetFocus(GetDlgItem(dialog, IDC_LIBRARY_OK));
             return 0;

@@ -108,11 +108,8 @@ BOOL OnInitDialog(HWND dialog) {
     DiscState& s = discState;
     optionsGuard.Note();
     std::memcpy(working.words, OptionBlock(s), sizeof working.words);
-    // A hand-edited scan time outside 1..30 is brought into the range, so
-    // that the box shows a time the correction accepts.
-    int16_t& scan = Copy(s.scanTime);
-    if (scan < SCAN_TIME_MIN) scan = SCAN_TIME_MIN;
-    if (scan > SCAN_TIME_MAX) scan = SCAN_TIME_MAX;
+    // The disc load brought a hand-edited scan time into 1..30, so the box
+    // shows a time its correction accepts and the scan uses.
 
     if (s.programCount == 0) EnableWindow(GetDlgItem(dialog, IDC_OPT_PLAYPROGRAM), FALSE);
     const int16_t play = Copy(s.playProgram), repeat = Copy(s.repeatAtEnd);
@@ -167,11 +164,19 @@ void OnScanBoxUpdate(HWND dialog) {
     SetScrollPos(GetDlgItem(dialog, IDC_OPT_SCANBAR), SB_CTL, scan, TRUE);
 }
 
+// The global options of the working copy: in force whatever disc is
+// loaded.
+int16_t* const globalOptions[] = {
+    &discState.excludeTrackPreview, &discState.excludeMiniTips, &discState.excludeVolumeControl,
+    &discState.startPlayOnStartup,  &discState.saveWindowPosition,
+};
+
+// The disc's keys go to the section of the disc the dialog was opened
+// for, whatever is in the drive now; DiscState takes the whole copy back
+// only while that disc is loaded (a reload of it counts), and otherwise
+// only the global options, which hold for every disc.
 int OnOk() {
     DiscState& s = discState;
-    // The disc poll took the disc away (or loaded another) while the
-    // dialog was open: nothing is written, nothing copied back.
-    if (!optionsGuard.SameDisc()) return 0;
     if (!optionsChanged) return 0;
     const char* O = OPTIONS_SECTION;
     WriteSettingInt(O, "notracks", Copy(s.excludeTrackPreview));
@@ -179,16 +184,23 @@ int OnOk() {
     WriteSettingInt(O, "exclude", Copy(s.excludeVolumeControl));
     WriteSettingInt(O, "startplay", Copy(s.startPlayOnStartup));
     WriteSettingInt(O, "usescreen", Copy(s.saveWindowPosition));
-    const char* D = s.discId;
-    WriteSettingInt(D, "startup", Copy(s.playProgram));
-    WriteSettingInt(D, "repeat", Copy(s.repeatAtEnd));
-    WriteSettingInt(D, "stopplay", Copy(s.stopOnExit));
-    WriteSettingInt(D, "control", Copy(s.localControl));
-    WriteSettingInt(D, "scantime", Copy(s.scanTime));
+    if (const char* D = optionsGuard.Section(); D[0]) {
+        WriteSettingInt(D, "startup", Copy(s.playProgram));
+        WriteSettingInt(D, "repeat", Copy(s.repeatAtEnd));
+        WriteSettingInt(D, "stopplay", Copy(s.stopOnExit));
+        WriteSettingInt(D, "control", Copy(s.localControl));
+        WriteSettingInt(D, "scantime", Copy(s.scanTime));
+        NoteStored(D);
+    }
 
-    int result = Copy(s.playProgram) != s.playProgram ? 1 : 0;
+    const bool loaded = optionsGuard.Loaded();
+    int result = loaded && Copy(s.playProgram) != s.playProgram ? 1 : 0;
     if (Copy(s.excludeVolumeControl) != s.excludeVolumeControl) result = result == 1 ? 3 : 2;
-    std::memcpy(OptionBlock(s), working.words, sizeof working.words);
+    if (loaded) {
+        std::memcpy(OptionBlock(s), working.words, sizeof working.words);
+    } else {
+        for (int16_t* field : globalOptions) *field = Copy(*field);
+    }
     return result;
 }
 

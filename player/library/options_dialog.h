@@ -35,8 +35,9 @@ constexpr int SCAN_TIME_MIN = 1;
 constexpr int SCAN_TIME_MAX = 30;
 
 // The dialog procedure. Result: 0 (Cancel, or nothing that needs more
-// than the stored values; also when the disc it was opened for is gone),
-// 1 the play mode changed, 2 the volume-control exclusion changed, 3 both.
+// than the stored values), 1 the play mode changed, 2 the volume-control
+// exclusion changed, 3 both. A play mode changed for a disc that is no
+// longer loaded is stored for it and asks for nothing here.
 BOOL OptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs the dialog owned by `owner` and returns its result.

@@ -44,8 +44,18 @@ int programSelection;  // -1: none
 int16_t programChanged;
 int16_t programDeleted;
 // The disc the editor was opened for. Apart from its opening, the editor
-// works on its list boxes alone, and it stores only for that disc.
+// works on its list boxes alone; OK stores under that disc's section, and
+// the program array follows only while that disc is loaded.
 DiscGuard programGuard;
+// Names offered for the tracks (see OfferTrackNames).
+const TrackRecord* offeredNames;
+int offeredCount;
+
+// The text of track n's entry: the offered name, else the track table's.
+void EntryText(int32_t n, char* out, int size) {
+    if (offeredNames && n >= 1 && n <= offeredCount) lstrcpyn(out, offeredNames[n - 1].text, size);
+    else TrackRecordText(n, out, size);
+}
 
 LRESULT Send(HWND dialog, int list, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return SendDlgItemMessage(dialog, list, message, wParam, lParam);
@@ -65,12 +75,12 @@ void Open(HWND dialog) {
     programDeleted = 0;
     char text[sizeof(TrackRecord)];
     for (int32_t n = 1; n <= s.trackCount; ++n) {
-        TrackRecordText(n, text, sizeof text);
+        EntryText(n, text, sizeof text);
         if (!text[0]) break;  // no track table
         Send(dialog, IDC_PROGRAM_TRACKS, LB_ADDSTRING, 0, FarPtr(text));
     }
     for (int j = 0; j < s.programCount; ++j) {
-        TrackRecordText(ProgramEntry(j), text, sizeof text);
+        EntryText(ProgramEntry(j), text, sizeof text);
         if (text[0]) Send(dialog, IDC_PROGRAM_ENTRIES, LB_ADDSTRING, 0, FarPtr(text));
     }
     normalSelection = 0;
@@ -127,20 +137,25 @@ int EntryTrack(const char* text) {
 }
 
 // OK, and the cancel command of Escape and Close, which store like OK.
+// The program goes to the section of the disc the editor was opened for,
+// whatever is in the drive now. The program array, the play order and the
+// result follow only while that disc is loaded (also after it was loaded
+// again underneath); for a disc no longer loaded the file alone takes the
+// program, its next load reads it, and the player has nothing to redo.
 int Store(HWND dialog) {
     DiscState& s = discState;
-    // After a reset of the disc OK acts as Cancel: the lists belong to a
-    // disc that has gone, and nothing is written under another identifier.
-    if (!programGuard.SameDisc()) return PROGRAM_CANCELLED;
+    const char* section = programGuard.Section();
+    if (!section[0]) return PROGRAM_CANCELLED;
+    const bool loaded = programGuard.Loaded();
     // A paused disc counts as in play: its entry is the one that resumes.
-    const bool inProgramPlay =
+    const bool inProgramPlay = loaded &&
         (s.isPlaying == 1 || s.transportMode == TRANSPORT_PAUSED) && s.playProgram == 1;
     bool found = false;
     if (programChanged) {
         const int n = (int)Send(dialog, IDC_PROGRAM_ENTRIES, LB_GETCOUNT);
-        const int16_t oldCount = s.programCount;
         if (n > 0) {
-            uint16_t* entries = programArray ? (uint16_t*)GlobalLock(programArray) : nullptr;
+            uint16_t* entries =
+                loaded && programArray ? (uint16_t*)GlobalLock(programArray) : nullptr;
             char programText[2 * PROGRAM_MAX + 1] = "";
             for (int j = 0; j < n && j < PROGRAM_MAX; ++j) {
                 char text[sizeof(TrackRecord) + 1] = "";
@@ -161,26 +176,36 @@ int Store(HWND dialog) {
             // Without a program array (its allocation failed at the load)
             // the disc has no program in memory; the file gets it, and the
             // next load reads it.
-            s.programCount = entries ? (int16_t)n : 0;
-            WriteSettingText(s.discId, "program", programText);
-        } else if (oldCount != 0) {
-            // Emptied: the same as Del Program.
-            s.programCount = 0;
-            programChanged = 0;
-            programDeleted = 1;
+            if (loaded) s.programCount = entries ? (int16_t)n : 0;
+            WriteSettingText(section, "program", programText);
+            NoteStored(section);
+        } else {
+            // Emptied: the same as Del Program, when there was a program
+            // (in the file, for a disc no longer loaded).
+            char stored[2 * PROGRAM_MAX + 2] = "";
+            const bool hadProgram =
+                loaded ? s.programCount != 0
+                       : ReadSettingText(section, "program", "", stored, sizeof stored) > 0;
+            if (hadProgram) {
+                programChanged = 0;
+                programDeleted = 1;
+            }
         }
     }
     if (programDeleted && !programChanged) {
+        WriteSettingInt(section, "startup", 0);
+        WriteSettingText(section, "program", nullptr);
+        NoteStored(section);
+        if (!loaded) return PROGRAM_CANCELLED;
         s.programCount = 0;
         if (uint16_t* entries = programArray ? (uint16_t*)GlobalLock(programArray) : nullptr) {
             for (int j = 0; j < PROGRAM_SLOTS; ++j) entries[j] = 0;
             GlobalUnlock(programArray);
         }
         s.playProgram = 0;
-        WriteSettingInt(s.discId, "startup", 0);
-        WriteSettingText(s.discId, "program", nullptr);
         return PROGRAM_DELETED;
     }
+    if (!loaded) return PROGRAM_CANCELLED;
     return programChanged && inProgramPlay && !found ? PROGRAM_TRACKGONE : PROGRAM_STORED;
 }
 
@@ -218,6 +243,11 @@ void OnProgramList(HWND dialog, int code) {
 RESOURCES(program_editor) { AddDialogResource(PROGRAM_TEMPLATE, programTemplate); }
 
 BOOL ProgramEditorOpen() { return editorOpen; }
+
+void OfferTrackNames(const TrackRecord* names, int count) {
+    offeredNames = names;
+    offeredCount = names ? count : 0;
+}
 
 int RunProgramDialog() {
     if (editorOpen) return PROGRAM_CANCELLED;

@@ -18,7 +18,7 @@ constexpr int IDC_PROGRAM_TRACKS = 1009;
 constexpr int IDC_PROGRAM_ENTRIES = 1067;
 
 // Results of the editor.
-constexpr int PROGRAM_CANCELLED = 0;   // nothing stored
+constexpr int PROGRAM_CANCELLED = 0;   // nothing stored, or stored for a disc no longer loaded
 constexpr int PROGRAM_STORED = 1;      // stored, or nothing changed; play goes on
 constexpr int PROGRAM_DELETED = 2;     // the program was deleted
 constexpr int PROGRAM_TRACKGONE = 3;   // the track in play is no longer in it
@@ -26,6 +26,12 @@ constexpr int PROGRAM_TRACKGONE = 3;   // the track in play is no longer in it
 // Runs the editor with no owner window and returns its result; 0 without
 // opening while an editor is open already.
 int RunProgramDialog();
+
+// The names the next editor shows for the loaded disc's tracks instead of
+// the track table's (the Track Names dialog's edits not yet stored), or
+// none (null). The caller keeps them until the editor has closed.
+struct TrackRecord;
+void OfferTrackNames(const TrackRecord* names, int count);
 
 // An editor is open.
 BOOL ProgramEditorOpen();

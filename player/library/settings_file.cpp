@@ -1,5 +1,26 @@
 #include "library/settings_file.h"
 
+#include <cctype>
+#include <map>
+#include <string>
+
+namespace {
+
+uint32_t stores;
+std::map<std::string, uint32_t>& LastStores() {
+    static std::map<std::string, uint32_t> last;
+    return last;
+}
+
+std::string SectionKey(LPCSTR section) {
+    std::string key = section ? section : "";
+    for (char& c : key) c = (char)std::tolower((unsigned char)c);
+    return key;
+}
+
+
+}  // namespace
+
 int16_t ReadSettingInt(LPCSTR section, LPCSTR key, int defaultValue) {
     return (int16_t)GetPrivateProfileInt(section, key, defaultValue, SETTINGS_FILE);
 }
@@ -27,4 +48,13 @@ void WriteSettingText(LPCSTR section, LPCSTR key, LPCSTR value) {
 
 void FormatTrackKey(char key[12], int track) {
     wsprintf(key, "%2d", track);
+}
+
+void NoteStored(LPCSTR section) { LastStores()[SectionKey(section)] = ++stores; }
+
+uint32_t StoreCount() { return stores; }
+
+uint32_t LastStoreTo(LPCSTR section) {
+    const auto it = LastStores().find(SectionKey(section));
+    return it == LastStores().end() ? 0 : it->second;
 }

@@ -26,5 +26,16 @@ void WriteSettingInt(LPCSTR section, LPCSTR key, int value);
 // Writes a text value; a null value removes the key, a null key the section.
 void WriteSettingText(LPCSTR section, LPCSTR key, LPCSTR value);
 
+// What the user stored into a disc's section with a dialog's OK (its
+// names, program, options or volume settings; not the levels that every
+// step of a volume bar keeps) is counted, so that the Library can tell
+// whether a section was stored since the user marked it: NoteStored after
+// such a store, the number of stores so far, and that number as it stood
+// at the last store into `section` (0 when none since the program started;
+// section names compare without regard to case, as the file's do).
+void NoteStored(LPCSTR section);
+uint32_t StoreCount();
+uint32_t LastStoreTo(LPCSTR section);
+
 // The key of track n's name: n formatted with "%2d" (" 7", "17").
 void FormatTrackKey(char key[12], int track);

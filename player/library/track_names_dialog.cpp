@@ -2,10 +2,13 @@
 
 #include <ctl3d.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "library/disc_records.h"
+#include "library/program_editor.h"
 #include "library/settings_file.h"
 #include "playback/disc_guard.h"
 #include "playback/disc_state.h"
@@ -65,8 +68,13 @@ int16_t viewOnly;          // the dialog shows a library entry
 char librarySection[14];   // the section it shows
 int16_t trackNamesChanged;
 int selectedTrackIndex;
-// The disc the dialog (and a Track Name dialog run from it) edits.
+// The disc the dialog was opened for. The track names are edited in the
+// dialog's own copy, made at the opening: a reload of the disc under the
+// dialog (after the program editor or the Options dialog) rebuilds the
+// track table from the file and would drop edits made in it, and Cancel
+// has nothing to undo when nothing outside the dialog was touched.
 DiscGuard namesGuard;
+std::vector<TrackRecord> pendingNames;
 
 // The disc's four texts: control, DiscState field, its size, the key.
 struct DiscText {
@@ -88,42 +96,45 @@ DiscText DiscTexts(int i) {
 }
 constexpr int DISC_TEXTS = 4;
 
-// The track table's record of zero-based `index`, locked; null when the
-// table is missing or the index names no track. Unlock with UnlockRecords.
-TrackRecord* LockRecord(int index) {
-    if (!trackTable || index < 0 || index >= discState.trackCount) return nullptr;
-    TrackRecord* table = (TrackRecord*)GlobalLock(trackTable);
-    return table ? table + index : nullptr;
+// The dialog's copy of track `index` (zero-based); null when it has none.
+TrackRecord* PendingRecord(int index) {
+    if (index < 0 || (size_t)index >= pendingNames.size()) return nullptr;
+    return &pendingNames[(size_t)index];
 }
-void UnlockRecords() { GlobalUnlock(trackTable); }
 
 // The name of record `index` with its trailing spaces trimmed.
 void TrimmedName(int index, char out[DISC_TEXT_MAX + 1]) {
     out[0] = '\0';
-    if (TrackRecord* r = LockRecord(index)) {
+    if (const TrackRecord* r = PendingRecord(index))
         lstrcpyn(out, r->text + TRACK_PREFIX_LENGTH, DISC_TEXT_MAX + 1);
-        UnlockRecords();
-    }
     TrimSpaces(out, FALSE, TRUE);
+}
+
+// The copy is made from the track table as it stands at the opening.
+void CopyTrackTable() {
+    pendingNames.clear();
+    for (int32_t n = 1; n <= discState.trackCount; ++n) {
+        TrackRecord r{};
+        TrackRecordText(n, r.text, sizeof r.text);
+        if (!r.text[0]) break;  // no track table
+        pendingNames.push_back(r);
+    }
 }
 
 void FillTrackList(HWND dialog) {
     HWND list = GetDlgItem(dialog, IDC_NAMES_TRACKS);
     SendMessage(list, LB_RESETCONTENT, 0, 0);
-    for (int32_t n = 1; n <= discState.trackCount; ++n) {
-        char text[sizeof(TrackRecord)];
-        TrackRecordText(n, text, sizeof text);
-        if (!text[0]) break;  // no track table
-        SendMessage(list, LB_ADDSTRING, 0, FarPtr(text));
-    }
+    for (const TrackRecord& r : pendingNames) SendMessage(list, LB_ADDSTRING, 0, FarPtr(r.text));
 }
 
 void OpenForLoadedDisc(HWND dialog) {
+    namesGuard.Note();
     for (int i = 0; i < DISC_TEXTS; ++i) {
         const DiscText t = DiscTexts(i);
         SendDlgItemMessage(dialog, t.control, EM_LIMITTEXT, t.limit, 0);
         SetDlgItemText(dialog, t.control, t.field);
     }
+    CopyTrackTable();
     FillTrackList(dialog);
     // After the texts, so the change notifications of filling them do not count.
     trackNamesChanged = 0;
@@ -156,73 +167,76 @@ void OpenForLibraryEntry(HWND dialog) {
     EnableWindow(GetDlgItem(dialog, IDC_NAMES_PROGRAM), FALSE);
 }
 
-// Writes the edited texts and every track's name to the disc's section.
+// Writes the edited texts and every track's name to the section of the
+// disc the dialog was opened for, whatever is in the drive now; the
+// loaded disc's texts and track table take them only when that disc is
+// the one loaded.
 void StoreEdits(HWND dialog) {
-    const DiscState& s = discState;
+    const char* section = namesGuard.Section();
+    if (!section[0]) return;
+    const bool loaded = namesGuard.Loaded();
     for (int i = 0; i < DISC_TEXTS; ++i) {
         const DiscText t = DiscTexts(i);
-        GetDlgItemText(dialog, t.control, t.field, t.limit + 1);
-        TrimSpaces(t.field, TRUE, TRUE);
+        char text[DISC_TEXT_MAX + 1] = "";
+        GetDlgItemText(dialog, t.control, text, t.limit + 1);
+        TrimSpaces(text, TRUE, TRUE);
         if (t.control == IDC_NAMES_DISCNAME) {
-            if (!t.field[0]) lstrcpy(t.field, "Untitled");
-            WriteSettingText(s.discId, t.key, t.field);
+            if (!text[0]) lstrcpy(text, "Untitled");
+            WriteSettingText(section, t.key, text);
         } else {
             // A cleared author, category or location is cleared in the file
             // too; skipping the write would bring the old text back at the
             // next load.
-            WriteSettingText(s.discId, t.key, t.field[0] ? t.field : nullptr);
+            WriteSettingText(section, t.key, text[0] ? text : nullptr);
+        }
+        if (loaded) lstrcpyn(t.field, text, t.limit + 1);
+    }
+    for (size_t i = 0; i < pendingNames.size(); ++i) {
+        char key[12];
+        FormatTrackKey(key, (int)i + 1);
+        WriteSettingText(section, key, pendingNames[i].text + TRACK_PREFIX_LENGTH);
+    }
+    if (loaded && trackTable) {
+        if (TrackRecord* table = (TrackRecord*)GlobalLock(trackTable)) {
+            const size_t count = std::min(pendingNames.size(), (size_t)discState.trackCount);
+            for (size_t i = 0; i < count; ++i) table[i] = pendingNames[i];
+            GlobalUnlock(trackTable);
         }
     }
-    for (int32_t n = 1; n <= s.trackCount; ++n) {
-        TrackRecord* r = LockRecord(n - 1);
-        if (!r) break;
-        char key[12];
-        FormatTrackKey(key, n);
-        WriteSettingText(s.discId, key, r->text + TRACK_PREFIX_LENGTH);
-        UnlockRecords();
-    }
+    NoteStored(section);
     trackNamesChanged = 0;  // the file holds what the dialog shows
 }
 
 void EditTrack(HWND dialog) {
     HWND list = GetDlgItem(dialog, IDC_NAMES_TRACKS);
     const int index = selectedTrackIndex;
-    if (viewOnly || !namesGuard.SameDisc() || !LockRecord(index)) return;
-    UnlockRecords();
+    if (viewOnly || !PendingRecord(index)) return;
     char before[DISC_TEXT_MAX + 1];
     TrimmedName(index, before);
     DialogBoxParam(appInstance, TRACKNAME_TEMPLATE, HWND(), TrackNameDialog, index);
+    // The names dialog may have ended (Escape) while the Track Name dialog
+    // was open from it (a double click, then the Program button's editor).
+    if (!IsWindow(list)) return;
     char after[DISC_TEXT_MAX + 1];
     TrimmedName(index, after);
-    // The disc may have been reset while the Track Name dialog was open.
-    if (namesGuard.SameDisc() && std::strcmp(before, after) != 0) {
-        char text[sizeof(TrackRecord)];
-        TrackRecordText(index + 1, text, sizeof text);
+    if (std::strcmp(before, after) != 0) {
         SendMessage(list, LB_DELETESTRING, index, 0);
-        SendMessage(list, LB_INSERTSTRING, index, FarPtr(text));
+        SendMessage(list, LB_INSERTSTRING, index, FarPtr(PendingRecord(index)->text));
         SendMessage(list, LB_SETCURSEL, index, 0);
         trackNamesChanged = 1;
     }
     SetFocus(list);
 }
 
-// The program editor's result may reload the disc, which rebuilds the
-// track table from the file. So the Program button stores the edits first
-// (as OK would): nothing edited here is lost, and Cancel afterwards keeps
-// what was stored. When the editor's result reloaded this same disc, the
-// dialog goes on with the new load: its list is read again, and the disc
-// is noted again, since the reload was this dialog's own doing.
-void OpenProgramEditor(HWND dialog) {
-    if (viewOnly || !namesGuard.SameDisc()) return;
-    if (trackNamesChanged) StoreEdits(dialog);
-    char noted[sizeof discState.discId];
-    lstrcpy(noted, discState.discId);
+// The program editor shows the names as this dialog has them, edits not
+// yet stored included; nothing is written before this dialog's OK, so
+// Cancel afterwards undoes them, whatever the editor did (its result may
+// reload the disc underneath: the dialog's copy stays as it is).
+void OpenProgramEditor() {
+    if (viewOnly) return;
+    if (namesGuard.Loaded()) OfferTrackNames(pendingNames.data(), (int)pendingNames.size());
     SendMessage(mainWindow, CMD_PROGRAM, 0, 0);
-    if (namesGuard.SameDisc()) return;
-    if (discState.discLoaded && lstrcmp(noted, discState.discId) == 0) {
-        FillTrackList(dialog);
-        namesGuard.Note();
-    }
+    OfferTrackNames(nullptr, 0);
 }
 
 void OnListNotification(HWND dialog, int code) {
@@ -249,21 +263,8 @@ void OnListNotification(HWND dialog, int code) {
 
 // OK, and the cancel command of Escape and Close, which store like OK.
 void OnOk(HWND dialog) {
-    if (!viewOnly) {
-        // After a reset of the disc, OK acts as Cancel: nothing is written,
-        // neither under another disc's identifier nor under none.
-        if (!namesGuard.SameDisc()) {
-            EndDialog(dialog, 0);
-            return;
-        }
-        if (trackNamesChanged) StoreEdits(dialog);
-    }
+    if (!viewOnly && trackNamesChanged) StoreEdits(dialog);
     EndDialog(dialog, 1);
-}
-
-void OnCancel(HWND dialog) {
-    if (!viewOnly && trackNamesChanged && namesGuard.SameDisc()) RereadTrackNames();
-    EndDialog(dialog, 0);
 }
 
 }  // namespace
@@ -289,9 +290,9 @@ BOOL TrackNamesDialogOpen() { return namesOpen; }
 int RunTrackNamesDialog(HWND owner) {
     if (namesOpen) return 0;
     namesOpen = TRUE;
-    namesGuard.Note();
     const int result = DialogBox(appInstance, TRACKNAMES_TEMPLATE, owner, TrackNamesDialog);
     namesGuard.Forget();
+    pendingNames.clear();
     namesOpen = FALSE;
     return result > 0 ? result : 0;
 }
@@ -329,10 +330,11 @@ BOOL TrackNamesDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 case IDC_NAMES_EDIT:
                     EditTrack(dialog);
                     break;
-                case IDC_NAMES_PROGRAM: OpenProgramEditor(dialog); break;
+                case IDC_NAMES_PROGRAM: OpenProgramEditor(); break;
                 case IDC_NAMES_OK:
                 case IDCANCEL: OnOk(dialog); break;
-                case IDC_NAMES_CANCEL: OnCancel(dialog); break;
+                // Nothing outside the dialog was changed: nothing to undo.
+                case IDC_NAMES_CANCEL: EndDialog(dialog, 0); break;
             }
             return 0;
         }
@@ -350,19 +352,17 @@ BOOL TrackNameDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             editedIndex = (int)lParam;
             HWND edit = GetDlgItem(dialog, IDC_TRACKNAME_EDIT);
             SendMessage(edit, EM_LIMITTEXT, DISC_TEXT_MAX, 0);
-            if (TrackRecord* r = LockRecord(editedIndex)) {
+            if (const TrackRecord* r = PendingRecord(editedIndex))
                 SetWindowText(edit, r->text + TRACK_PREFIX_LENGTH);
-                UnlockRecords();
-            }
             SetFocus(edit);
             SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xffff));
             return 0;
         }
         case WM_COMMAND:
             if (wParam == IDC_TRACKNAME_OK || wParam == IDCANCEL) {
-                // Only into the record of the disc the names dialog was
-                // opened for; after a reset OK acts as Cancel.
-                TrackRecord* r = namesGuard.SameDisc() ? LockRecord(editedIndex) : nullptr;
+                // Into the names dialog's copy; the file and the disc's
+                // records get it with that dialog's OK.
+                TrackRecord* r = PendingRecord(editedIndex);
                 if (!r) {
                     EndDialog(dialog, 0);
                     return 0;
@@ -370,7 +370,6 @@ BOOL TrackNameDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 char* name = r->text + TRACK_PREFIX_LENGTH;
                 std::memset(name, 0, sizeof(TrackRecord) - TRACK_PREFIX_LENGTH);
                 GetDlgItemText(dialog, IDC_TRACKNAME_EDIT, name, DISC_TEXT_MAX + 1);
-                UnlockRecords();
                 EndDialog(dialog, 1);
             } else if (wParam == IDC_TRACKNAME_CANCEL) {
                 EndDialog(dialog, 0);

@@ -1,8 +1,10 @@
 #include "playback/disc_load.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "library/disc_records.h"
+#include "library/options_dialog.h"
 #include "library/settings_file.h"
 #include "playback/cd_device.h"
 #include "playback/disc_state.h"
@@ -36,11 +38,23 @@ void ReadSettings() {
     s.repeatAtEnd = ReadSettingInt(D, "repeat", 0);
     s.stopOnExit = ReadSettingInt(D, "stopplay", 0);
     s.localControl = ReadSettingInt(D, "control", 0);
-    s.scanTime = ReadSettingInt(D, "scantime", 3);
+    // A hand-edited scan time outside 1..30 is brought into the range here,
+    // so the scan, the Options dialog and what that dialog stores agree.
+    s.scanTime = (int16_t)std::clamp((int)ReadSettingInt(D, "scantime", 3), SCAN_TIME_MIN,
+                                     SCAN_TIME_MAX);
     s.localVolLocked = ReadSettingInt(D, "vollocked", 0);
     s.localVolStartup = ReadSettingInt(D, "volstartup", 1);
 
     if (s.audioSource == 0) s.audioSource = 1;
+}
+
+// Every load starts from a drive at rest, as the start-up does: a drive
+// that plays already (another program's play, a disc that came in
+// playing, or a play left running when the player was reset after a
+// failure) is stopped, so that the face, which a load shows stopped, and
+// the drive agree, and Stop has something to stop.
+void StopIfPlaying(uint16_t device) {
+    if (QueryCdStatus(device, MCI_STATUS_MODE, 0) == MCI_MODE_PLAY) StopCdDevice(device);
 }
 
 }  // namespace
@@ -106,7 +120,7 @@ void FirstDiscLoad(HWND window) {
         return;
     }
     s.discLoaded = 1;
-    if (QueryCdStatus(deviceId, MCI_STATUS_MODE, 0) == MCI_MODE_PLAY) StopCdDevice(deviceId);
+    StopIfPlaying(deviceId);
     if (!LoadDisc(window, deviceId)) {
         ShowWarning(STRING_CANNOT_OPEN);
         s.discLoaded = 0;
@@ -122,6 +136,7 @@ void DiscPollTick(HWND window) {
         s.discLoaded = QueryCdStatus(deviceId, MCI_STATUS_MEDIA_PRESENT, 0) != 0 ? 1 : 0;
         if (s.discLoaded) {
             ResetDiscState();
+            StopIfPlaying(deviceId);
             if (!LoadDisc(window, deviceId)) {
                 ResetDiscState();
                 s.discLoaded = 0;

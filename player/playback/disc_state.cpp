@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "library/disc_records.h"
-#include "playback/disc_guard.h"
 #include "shell/player_messages.h"
 #include "shell/face_control_table.h"
 #include "shell/face_painting.h"
+#include "shell/hover_tips.h"
 #include "shell/input_routing.h"
 #include "shell/main_window.h"
 
@@ -83,7 +83,8 @@ void ResetDiscState() {
     }
 
     FreeDiscRecords();
-    NoteDiscReset();
+    // A tip shown over the old face goes with it.
+    ForgetTip();
 
     if (timerWasRunning && mainWindow) KillTimer(mainWindow, TIMER_TIMECOUNTER);
 }

@@ -623,7 +623,9 @@ void ReloadDisc(HWND window) {
 
 void ActAfterOptionsDialog(HWND window, int result) {
     if (result == 1 || result == 3) ReloadDisc(window);
-    if (result == 2 || result == 3) {
+    // The mini layout has no volume bars: they stay hidden, and the switch
+    // back to the full layout shows them as the exclusion says.
+    if ((result == 2 || result == 3) && !S().miniLayout) {
         // The band between the status panel and the row of buttons.
         const FaceControl& status = faceControls[FACE_STATUSPANEL];
         const FaceControl& play = faceControls[FACE_PLAY];

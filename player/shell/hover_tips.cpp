@@ -146,6 +146,17 @@ LRESULT TipStep(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+void ForgetTip() {
+    if (!tipTarget) return;
+    if (mouseCaptured) {
+        ReleaseCapture();
+        mouseCaptured = 0;
+    }
+    tipTarget = 0;
+    if (mainWindow && !IsRectEmpty(&tipRect)) InvalidateRect(mainWindow, &tipRect, TRUE);
+    tipRect = RECT{};
+}
+
 void RemoveTip() {
     if (!tipTarget) return;
     if (mouseCaptured) {

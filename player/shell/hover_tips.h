@@ -20,3 +20,8 @@ LRESULT TipStep(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Removes a shown tip: the capture let go, the face under it drawn again.
 // Nothing happens when no tip shows.
 void RemoveTip();
+
+// Forgets a shown tip with the face it stood on (the disc's reset): the
+// capture let go and its place invalidated, nothing drawn now, so that the
+// pointer over the same cell of the next disc shows a tip again.
+void ForgetTip();

@@ -97,7 +97,7 @@ LRESULT OnClose(HWND window) {
     if (deviceId) CloseCdDevice(deviceId);
     deviceId = 0;
     FreeDiscRecords();
-    NoteDiscReset();  // no dialog still open uses the freed records
+    NotePlayerClosed();  // no dialog still open uses the freed records
     DeleteIfMade(faceFont);
     DeleteIfMade(panelFont);
     DeleteIfMade(iconFont);
@@ -125,6 +125,27 @@ LRESULT OnWindowPosChanged(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         }
     }
     return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A saved place is kept while the caption can be reached on the screen; a
+// place that leaves it out of reach (a hand-edited one, or a desktop that
+// got smaller since) is brought onto the screen along the axis that is
+// off, as far as the whole window fits. Reachable means a piece of the
+// caption to grab: at least CAPTION_GRAB pixels of its width, and half of
+// its height.
+constexpr int CAPTION_GRAB = 40;
+
+int Clamped(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+void BringOntoScreen(int16_t* x, int16_t* y, int width, int height) {
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    if (screenW <= 0 || screenH <= 0) return;
+    const int grab = width < CAPTION_GRAB ? width : CAPTION_GRAB;
+    if (*x + width - grab < 0 || *x + grab > screenW)
+        *x = (int16_t)Clamped(*x, 0, screenW > width ? screenW - width : 0);
+    if (*y + caption / 2 < 0 || *y + caption / 2 > screenH)
+        *y = (int16_t)Clamped(*y, 0, screenH > height ? screenH - height : 0);
 }
 
 }  // namespace
@@ -177,6 +198,7 @@ HWND OpenPlayer(HINSTANCE instance, int* exitCode) {
     MainWindowSize(s.miniLayout != 0, &width, &height);
     s.windowWidth = (int16_t)width;
     s.windowHeight = (int16_t)height;
+    BringOntoScreen(&s.windowX, &s.windowY, width, height);
 
     HWND window = CreateWindow("TAMBORO", "Tamboro", MAIN_STYLE, s.windowX, s.windowY, s.windowWidth, s.windowHeight, HWND(),
                                HMENU(), instance, nullptr);

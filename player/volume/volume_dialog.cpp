@@ -54,8 +54,7 @@ int16_t changed;
 int16_t levelRequested;
 // The scopes edited at least once since the program started; never cleared.
 int16_t localTouched, globalTouched;
-// The disc the dialog was opened for (the dialogs' shared rule: OK acts as
-// Cancel once the disc poll has reset or changed the disc).
+// The disc the dialog was opened for (the dialogs' shared rule).
 DiscGuard volumeGuard;
 
 int ModeButton(int16_t mode) {
@@ -128,36 +127,54 @@ BOOL OnInitDialog(HWND dialog) {
     return TRUE;
 }
 
+// What OK did that the command carries on with: the levels belong to the
+// disc the dialog was opened for (they are stored), and a new audio
+// source was set up (its levels are shown).
+bool levelsOfDialogsDisc;
+bool sourceSwitched;
+
+// The local settings go to the section of the disc the dialog was opened
+// for, whatever is in the drive now, and DiscState takes them only while
+// that disc is loaded (a reload of it counts); the global settings and
+// the audio source hold for every disc. The result asks the command to
+// apply and store the levels only for the dialog's own disc.
 int OnOk() {
     DiscState& s = discState;
-    // The disc the dialog was opened for is gone (or was reloaded): nothing
-    // is stored, under another identifier or none.
-    if (!volumeGuard.SameDisc()) return 0;
+    levelsOfDialogsDisc = false;
+    sourceSwitched = false;
     if (!changed) return 0;
+    const bool loaded = volumeGuard.Loaded();
     if (localTouched) {
-        s.setLocal = workingSetLocal;
-        if (workingSetLocal) SetEffective(localTriple);
-        s.localControl = localTriple.mode;
-        s.localVolLocked = localTriple.lock;
-        s.localVolStartup = localTriple.startup;
-        WriteScope(s.discId, "setlocal", workingSetLocal, localTriple);
-        SaveVolumeLevels();
+        if (loaded) {
+            s.setLocal = workingSetLocal;
+            if (workingSetLocal) SetEffective(localTriple);
+            s.localControl = localTriple.mode;
+            s.localVolLocked = localTriple.lock;
+            s.localVolStartup = localTriple.startup;
+        }
+        if (const char* section = volumeGuard.Section(); section[0]) {
+            WriteScope(section, "setlocal", workingSetLocal, localTriple);
+            NoteStored(section);
+        }
+        if (loaded) SaveVolumeLevels();
     }
     if (globalTouched) {
         s.setGlobal = workingSetGlobal;
-        if (!workingSetLocal && workingSetGlobal) SetEffective(globalTriple);
+        if (loaded && !workingSetLocal && workingSetGlobal) SetEffective(globalTriple);
         s.globalControl = globalTriple.mode;
         s.globalVolLocked = globalTriple.lock;
         s.globalVolStartup = globalTriple.startup;
         WriteScope(OPTIONS_SECTION, "setglobal", workingSetGlobal, globalTriple);
-        SaveVolumeLevels();
+        if (loaded) SaveVolumeLevels();
     }
-    if (!workingSetGlobal && !workingSetLocal) SetEffective(shownTriple);
+    if (loaded && !workingSetGlobal && !workingSetLocal) SetEffective(shownTriple);
     if (workingSource != s.audioSource) {
         WriteSettingInt(OPTIONS_SECTION, "audiosource", workingSource);
         s.audioSource = workingSource;
-        SwitchAudioSource(workingSource);
+        if (s.discLoaded) sourceSwitched = SwitchAudioSource(workingSource);
     }
+    levelsOfDialogsDisc = loaded;
+    if (!loaded) return sourceSwitched ? 1 : 0;
     return changed + levelRequested;
 }
 
@@ -295,5 +312,10 @@ void RunVolumeDialog(HWND owner) {
     if (r >= 2) LevelTheLevels(owner);
     if (r == 0) return;
     ApplyVolume();
-    SaveVolumeLevels();
+    if (levelsOfDialogsDisc) SaveVolumeLevels();
+    // The new source's levels, set up as a disc load sets them, on the bars.
+    if (sourceSwitched && r < 2) {
+        SendMessage(owner, MSG_SHOWVOLLEFT, 0, 0);
+        SendMessage(owner, MSG_SHOWVOLRIGHT, 0, 0);
+    }
 }

@@ -90,6 +90,27 @@ void FocusBar(int record) {
     if (HWND bar = FaceChildWindow(record)) SetFocus(bar);
 }
 
+// The levels at a disc load (and for a new audio source): the stored ones
+// when the scope in force keeps them for the start, else the device's own.
+void SetUpLevels(const AUXCAPS& caps) {
+    DiscState& s = discState;
+    const bool separate = SeparateChannels(caps.dwSupport);
+    if ((s.setLocal || s.setGlobal) && s.volStartup) {
+        const char* section = s.setLocal ? s.discId : OPTIONS_SECTION;
+        // Hand-edited levels are brought into 1..25.
+        s.volLeft = ClampLevel(ReadSettingInt(section, "volleft", 1));
+        s.volRight = ClampLevel(ReadSettingInt(section, "volright", 1));
+    } else {
+        s.volLeft = (uint16_t)(int32_t)((float)LOWORD(s.savedDeviceVolume) / VOLUME_SCALE);
+        // A device without a separate right level plays both channels at
+        // the left level, and the right level shows the same; left at 0 it
+        // would hold the mini layout's down button and the lock at nothing.
+        s.volRight = separate ? (uint16_t)(int32_t)((float)HIWORD(s.savedDeviceVolume) / VOLUME_SCALE)
+                              : s.volLeft;
+    }
+    ScaleLevels(caps.dwSupport);
+}
+
 }  // namespace
 
 uint16_t ScaleLevel(uint16_t level) {
@@ -135,37 +156,25 @@ void SetupDiscVolume() {
     ChooseAuxDevice(s.audioSource, &caps);
     if (!ReadDevice(caps)) return;
 
-    const bool separate = SeparateChannels(caps.dwSupport);
-    if ((s.setLocal || s.setGlobal) && s.volStartup) {
-        const char* section = s.setLocal ? s.discId : OPTIONS_SECTION;
-        // Hand-edited levels are brought into 1..25.
-        s.volLeft = ClampLevel(ReadSettingInt(section, "volleft", 1));
-        s.volRight = ClampLevel(ReadSettingInt(section, "volright", 1));
-    } else {
-        s.volLeft = (uint16_t)(int32_t)((float)LOWORD(s.savedDeviceVolume) / VOLUME_SCALE);
-        // A device without a separate right level plays both channels at
-        // the left level, and the right level shows the same; left at 0 it
-        // would hold the mini layout's down button and the lock at nothing.
-        s.volRight = separate ? (uint16_t)(int32_t)((float)HIWORD(s.savedDeviceVolume) / VOLUME_SCALE)
-                              : s.volLeft;
-    }
-    ScaleLevels(caps.dwSupport);
+    SetUpLevels(caps);
     ApplyVolume();
 }
 
-void SwitchAudioSource(int16_t source) {
+bool SwitchAudioSource(int16_t source) {
     DiscState& s = discState;
     const uint16_t old = s.auxDevice;
     AUXCAPS caps{};
-    if (!ChooseAuxDevice(source, &caps) || s.auxDevice == old) return;
+    if (!ChooseAuxDevice(source, &caps) || s.auxDevice == old) return false;
     // The device left behind gets back what it had; the new one is read
-    // before anything is sent to it.
+    // before anything is sent to it, and its levels are set up as a disc
+    // load sets them (both alike for a device without a separate right
+    // level), so the bars, the steps and the device agree.
     if (deviceVolumeSaved && s.volScale != 0.0f) auxSetVolume(old, s.savedDeviceVolume);
     deviceVolumeSaved = false;
-    if (!ReadDevice(caps)) return;
-    ScaleLevels(caps.dwSupport);
+    if (!ReadDevice(caps)) return true;
+    SetUpLevels(caps);
+    return true;
 }
-
 void ApplyVolume() {
     const DiscState& s = discState;
     const DWORD left = LOWORD(s.scaledLeft), right = LOWORD(s.scaledRight);

@@ -36,9 +36,10 @@ bool ChooseAuxDevice(int16_t source, AUXCAPS* caps);
 
 // The Volume dialog's change of audio source: chooses the device for the
 // new source and, when it is another device, gives the old one back its
-// saved volume and reads the new one's support and volume before anything
-// is sent to it. The levels are kept.
-void SwitchAudioSource(int16_t source);
+// saved volume, reads the new one's support and volume before anything is
+// sent to it, and sets up its levels as a disc load does. True when
+// another device was chosen; the caller sends the levels.
+bool SwitchAudioSource(int16_t source);
 
 // A level's device value: level x volScale, truncated, low 16 bits.
 uint16_t ScaleLevel(uint16_t level);

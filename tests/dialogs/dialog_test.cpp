@@ -209,6 +209,44 @@ TEST_F(DialogTest, RadioButtonsOfAGroupFollowTheArrowsAndClicks) {
     EXPECT_FALSE(Checked(s.back(), ID_LOUD));
 }
 
+// The arrows move only among the group's controls that can take the focus:
+// labels, group boxes, frames and pictures are passed over (they would
+// hold the focus without showing it).
+TEST_F(DialogTest, TheArrowsPassOverTheControlsThatCannotTakeTheFocus) {
+    HWND owner = MakeOwner();
+    // From the check box back (Up) and on (Down) in its group: the list and
+    // the bar take the arrows themselves, so they are disabled where the
+    // arrow would otherwise stop in them.
+    const std::string keys = "key TAB\nkey TAB\nkey TAB\nkey TAB\nwait 100\n";
+    struct Case {
+        const char* name;
+        std::vector<int> disabled;  // at WM_INITDIALOG
+        std::string script;
+        std::vector<int> trail;
+    } cases[] = {
+        {"back over the frames, the picture and the text to the bar", {},
+         keys + "key UP\nwait 100\n", {ID_LOUD, ID_BAR}},
+        {"back over all of them and the disabled ones: none left, the focus stays",
+         {ID_LIST, ID_BAR}, keys + "key UP\nwait 100\nkey DOWN\nwait 100\n", {ID_LOUD, ID_LOUD, ID_LOUD}},
+        {"on, past the disabled list, to the bar", {ID_LIST}, keys + "key DOWN\nwait 100\n",
+         {ID_LOUD, ID_BAR}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        T() = Trace{};
+        Hook() = [&c](HWND d, UINT m, WPARAM w, LPARAM l) -> BOOL {
+            if (m != WM_INITDIALOG) return -1;
+            BOOL r = BaseDialogProc(d, m, w, l);
+            for (int id : c.disabled) EnableWindow(GetDlgItem(d, id), FALSE);
+            return r;
+        };
+        RunDialog(owner, owner, c.script + "key ESCAPE");
+        std::vector<int> got = FocusTrail();
+        got.resize(c.trail.size());
+        EXPECT_EQ(got, c.trail);
+    }
+}
+
 TEST_F(DialogTest, TabAndShiftTabReachARadioGroupAtItsCheckedButton) {
     HWND owner = MakeOwner();
     auto preview = Preview(owner);
@@ -427,6 +465,41 @@ TEST_F(DialogTest, NestedDialogsRunInsideEachOtherAndReturnInTurn) {
     EXPECT_EQ(innerResult, IDCANCEL);
     EXPECT_TRUE(outerDisabledDuringInner);
     EXPECT_EQ(CodesOf(IDCANCEL).size(), 2u);
+    EXPECT_FALSE(FindWindow("#32770", nullptr));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// A dialog ended while a dialog it opened without an owner still runs
+// (its modal loop waits under the nested one): it leaves the screen and
+// gives its owner back at once, and returns its result when the nested one
+// has ended.
+TEST_F(DialogTest, ADialogEndedUnderANestedOneLeavesTheScreenAtOnce) {
+    HWND owner = MakeOwner();
+    static HWND outer;
+    static bool ended = false, visibleAfterEnd = true, ownerEnabledAfterEnd = false;
+    Hook() = [](HWND d, UINT m, WPARAM w, LPARAM l) -> BOOL {
+        if (m == WM_COMMAND && w == ID_APPLY) {
+            BaseDialogProc(d, m, w, l);
+            outer = d;
+            Hook() = [](HWND, UINT im, WPARAM iw, LPARAM) -> BOOL {
+                if (im == WM_TIMER && iw == kTimerSnapshot && !ended) {
+                    ended = true;
+                    EndDialog(outer, 77);
+                    visibleAfterEnd = IsWindowVisible(outer);
+                    ownerEnabledAfterEnd = IsWindowEnabled(GetWindow(outer, GW_OWNER));
+                }
+                return -1;
+            };
+            DialogBox(HINSTANCE(1), "TESTDLG", HWND(), TestDialogProc);
+            Hook() = nullptr;
+            return TRUE;
+        }
+        return -1;
+    };
+    EXPECT_EQ(RunDialog(owner, owner, "key shift+TAB\nkey ENTER\nwait 100\nkey ESCAPE"), 77);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(visibleAfterEnd);
+    EXPECT_TRUE(ownerEnabledAfterEnd);
     EXPECT_FALSE(FindWindow("#32770", nullptr));
     EXPECT_TRUE(IsWindowEnabled(owner));
 }

@@ -123,7 +123,7 @@ TEST_F(DiscRecordsTest, AHandEditedSettingsFileIsReadWithoutHarm) {
     Reinsert(kTwelve);
     ASSERT_EQ(S().discLoaded, 1);
     EXPECT_EQ(S().repeatAtEnd, 7);
-    EXPECT_EQ(S().scanTime, -4);
+    EXPECT_EQ(S().scanTime, 1) << "brought into 1..30";
     EXPECT_EQ(std::string(S().discName), std::string(35, 'x'));
     EXPECT_EQ(S().excludeVolumeControl, 0);
     EXPECT_LE(std::strlen(S().discAuthor), 35u);

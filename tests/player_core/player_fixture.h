@@ -80,8 +80,10 @@ protected:
             setenv("TAMBORO_CDROM", ("sim:" + DiscPath("disc.txt")).c_str(), 1);
         }
         setenv("TAMBORO_DEVLOG", LogPath().c_str(), 1);
-        plat::host::StartHeadless();
+        plat::host::StartHeadless(screenSize.cx, screenSize.cy);
     }
+    // The headless screen the next Start uses.
+    SIZE screenSize{640, 480};
 
     // Starts the player as its entry point does, up to the message loop.
     // Message boxes that come up are answered as `Boxes` says.

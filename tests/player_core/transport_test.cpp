@@ -383,11 +383,11 @@ TEST_F(TransportTest, ScanTurnedOnSkipsToTheNextEntryAndOffPlaysItOn) {
     EXPECT_EQ(plays[2], "PLAY FROM=03:00:00:00 TO=03:00:20:00 NOTIFY -> 0");
 }
 
-// No play request is empty: a scan whose end wraps onto its start (the
-// scan end is an 8-bit field) plays one second, a scan longer than its
-// track stops at the track's end, and a track shorter than a second plays
-// whole, to its true end. With repeat on, the order then takes time to go round
-// instead of looping at one instant.
+// No play request is empty: a scan longer than its track stops at the
+// track's end, a track shorter than a second plays whole, to its true end,
+// and a hand-edited scan time outside 1..30 scans as the nearer bound.
+// With repeat on, the order then takes time to go round instead of
+// looping at one instant.
 struct ScanEndCase {
     const char* name;
     const char* scantime;
@@ -421,12 +421,13 @@ const std::vector<std::string> kTwenties = {"0:20:00", "0:20:00", "0:20:00"};
 INSTANTIATE_TEST_SUITE_P(
     Transport, ScanEndTest,
     ::testing::Values(
-        ScanEndCase{"Wraps255", "255", kTwenties, "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0", 4},
-        ScanEndCase{"WrapsMinusOne", "-1", kTwenties, "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0", 4},
-        ScanEndCase{"Wraps511", "511", kTwenties, "PLAY FROM=01:00:00:00 TO=01:00:01:00 NOTIFY -> 0", 4},
+        // A hand-edited time outside 1..30 scans as the nearer bound.
+        ScanEndCase{"HandEdited255", "255", kTwenties, "PLAY FROM=01:00:00:00 TO=01:00:20:00 NOTIFY -> 0", 1},
+        ScanEndCase{"HandEditedMinusOne", "-1", kTwenties, "PLAY FROM=01:00:00:00 TO=01:00:02:00 NOTIFY -> 0", 2},
+        ScanEndCase{"HandEdited511", "511", kTwenties, "PLAY FROM=01:00:00:00 TO=01:00:20:00 NOTIFY -> 0", 1},
         ScanEndCase{"LongerThanTheTrack", "30", {"0:02:30", "0:02:30"},
                     "PLAY FROM=01:00:00:00 TO=01:00:02:30 NOTIFY -> 0", 2},
-        ScanEndCase{"PastAMinute", "99", {"2:00:00"}, "PLAY FROM=01:00:00:00 TO=01:01:40:00 NOTIFY -> 0", 1},
+        ScanEndCase{"HandEdited99", "99", {"2:00:00"}, "PLAY FROM=01:00:00:00 TO=01:00:31:00 NOTIFY -> 0", 1},
         ScanEndCase{"TrackUnderASecond", "3", {"0:00:40", "0:00:40"},
                     "PLAY FROM=01:00:00:00 TO=01:00:00:40 NOTIFY -> 0", 6}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,8 +1,8 @@
 // The Options dialog through the O key: its tree by control id, the four
 // results and what each makes the player redo (a reload, the volume bars
 // hidden or shown), the values stored and in force, the scan-time box and
-// its bar, Escape storing like OK, the sticky change mark, a hand-edited
-// scan time, and OK after the disc poll changed the disc.
+// its bar, Escape storing like OK, the sticky change mark and a hand-edited
+// scan time.
 #include "dialog_driver.h"
 
 #include "library/options_dialog.h"
@@ -180,13 +180,93 @@ TEST_F(OptionsDialogTest, TheScanTimeStepsWithinItsRangeAndTheBoxUndoesWhatIsOut
     EXPECT_EQ(S().scanTime, 13);
 }
 
-TEST_F(OptionsDialogTest, AHandEditedScanTimeIsBroughtIntoRangeAtTheOpening) {
+// The exclusion changed in the mini layout leaves the mini face as it is
+// (no full-layout bar in the small window); the switch back shows the bars
+// as the exclusion says, with or without a reload of the disc.
+struct MiniExclusionCase {
+    const char* name;
+    bool excludedBefore;
+    bool alsoPlayMode;  // a reload with it
+    const char* state;  // keys before the mini layout
+};
+std::ostream& operator<<(std::ostream& o, const MiniExclusionCase& c) { return o << c.name; }
+
+class MiniExclusionTest : public OptionsDialogTest,
+                          public ::testing::WithParamInterface<MiniExclusionCase> {};
+
+TEST_P(MiniExclusionTest, TheMiniLayoutKeepsItsControlsAndTheFullOneFollows) {
+    const MiniExclusionCase& c = GetParam();
     Start(Tracks(3));
-    for (const auto& [stored, shown] : {std::pair{"45", "30"}, std::pair{"0", "1"}, std::pair{"-7", "1"}}) {
-        Configure(Tracks(3), std::string("scantime=") + stored + "\r\n");
+    Configure(Tracks(3), "program=0302\r\n", c.excludedBefore ? "exclude=1\r\n" : "");
+    Do(c.state);
+    Key("M");
+    ASSERT_EQ(S().miniLayout, 1);
+    const RECT client = ClientRect();
+    const std::vector<uint32_t> face = Block(client);
+    std::string clicks = Press(IDC_OPT_EXCLUDEVOLUME);
+    if (c.alsoPlayMode) clicks += Press(IDC_OPT_PLAYPROGRAM);
+    dialog.Visit(clicks, Ok());
+    EXPECT_EQ(S().excludeVolumeControl, c.excludedBefore ? 0 : 1);
+    for (int bar : {FACE_POSITIONBAR, FACE_VOLLEFTBAR, FACE_VOLRIGHTBAR, FACE_GRIDBAR})
+        EXPECT_FALSE(IsWindowVisible(FaceChildWindow(bar))) << bar;
+    if (!c.alsoPlayMode) {
+        EXPECT_EQ(Block(client), face) << "the mini face unchanged";
+    }
+    Key("M");
+    ASSERT_EQ(S().miniLayout, 0);
+    const bool shown = c.excludedBefore;
+    EXPECT_EQ(IsWindowVisible(FaceChildWindow(FACE_VOLLEFTBAR)), shown);
+    EXPECT_EQ(IsWindowVisible(FaceChildWindow(FACE_VOLRIGHTBAR)), shown);
+    EXPECT_TRUE(IsWindowVisible(FaceChildWindow(FACE_POSITIONBAR)));
+    EXPECT_EQ(Pixel(faceControls[6].left + 10, faceControls[6].top + 7) == GREEN, shown);
+}
+
+const MiniExclusionCase kMiniExclusions[] = {
+    {"UntickedStopped", true, false, ""},
+    {"UntickedWhilePlaying", true, false, "key P\nwait 1000\n"},
+    {"TickedStopped", false, false, ""},
+    {"UntickedWithAReload", true, true, "key P\nwait 1000\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Options, MiniExclusionTest, ::testing::ValuesIn(kMiniExclusions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Brought into the range where the disc's record is read: the dialog, the
+// scan and what OK stores agree.
+TEST_F(OptionsDialogTest, AHandEditedScanTimeIsBroughtIntoRangeWhereTheDiscIsRead) {
+    Start(Tracks(3, "1:00:00"));
+    for (const auto& [stored, shown] : {std::pair{"99", 30}, std::pair{"45", 30}, std::pair{"0", 1},
+                                        std::pair{"-7", 1}}) {
+        Configure(Tracks(3, "1:00:00"), std::string("scantime=") + stored + "\r\n");
+        EXPECT_EQ(S().scanTime, shown) << stored;
         auto c = dialog.Visit("", Cancel());
-        EXPECT_EQ(ScanBox(c), shown) << stored;
-        EXPECT_EQ(c.at(IDC_OPT_SCANBAR)["pos"].Int(), std::stoi(shown)) << stored;
+        EXPECT_EQ(ScanBox(c), std::to_string(shown)) << stored;
+        EXPECT_EQ(c.at(IDC_OPT_SCANBAR)["pos"].Int(), shown) << stored;
+        // The scan plays what the dialog shows (one second more: its end).
+        const size_t log = LogSize();
+        Do("key C\n");
+        char to[32];
+        std::snprintf(to, sizeof to, "TO=01:00:%02d:00", shown + 1);
+        ASSERT_FALSE(Plays(log).empty());
+        EXPECT_NE(Plays(log)[0].find(to), std::string::npos) << Plays(log)[0];
+        Do("key S\n");
+        dialog.Visit(Press(IDC_OPT_STOPATEND), Ok());
+        EXPECT_EQ(Setting(S().discId, "scantime"), shown) << stored;
+    }
+}
+
+// The arrows stay among the controls that can take the focus: from OK up
+// over the label, the raised frame and the black frame to Cancel.
+TEST_F(OptionsDialogTest, TheArrowsPassOverTheLabelAndTheFrames) {
+    Start(Tracks(3));
+    const std::pair<const char*, int> moves[] = {
+        {"", IDC_OPT_OK}, {"key UP", IDC_OPT_CANCEL}, {"key UP\nkey UP", IDC_OPT_OK},
+        {"key DOWN", IDC_OPT_CANCEL}, {"key LEFT", IDC_OPT_CANCEL}};
+    for (const auto& [keys, focus] : moves) {
+        const auto c = dialog.Visit(keys, Cancel());
+        int focused = 0;
+        for (const auto& [id, w] : c)
+            if (w.Has("focus") && w["focus"].b) focused = id;
+        EXPECT_EQ(focused, focus) << keys;
     }
 }
 
@@ -206,19 +286,6 @@ TEST_F(OptionsDialogTest, AfterOneChangeEveryOkWritesTheKeysOfTheDiscLoadedThen)
     dialog.Visit("", Ok());
     for (const char* key : {"startup", "repeat", "stopplay", "control", "scantime"})
         EXPECT_NE(Setting(other.c_str(), key), 99) << key;
-}
-
-TEST_F(OptionsDialogTest, OkAfterTheDiscWasChangedStoresNothing) {
-    Start(Tracks(3));
-    testing_support::WriteFile(DiscPath("five.txt"), Tracks(5));
-    dialog.Visit(Press(IDC_OPT_RESTARTATEND) + Press(IDC_OPT_EXCLUDEVOLUME) + "eject\nwait 3000\ninsert " +
-                     DiscPath("five.txt") + "\nwait 3000",
-                 Ok());
-    ASSERT_EQ(S().trackCount, 5);
-    EXPECT_EQ(Ini().find("repeat"), std::string::npos) << Ini();
-    EXPECT_EQ(S().repeatAtEnd, 0);
-    EXPECT_EQ(S().excludeVolumeControl, 0);
-    EXPECT_TRUE(IsWindowVisible(FaceChildWindow(FACE_VOLLEFTBAR)));
 }
 
 }  // namespace

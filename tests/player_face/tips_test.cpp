@@ -2,7 +2,8 @@
 // the other visible row and flipped left near the right end; over the mini
 // buttons their functions; the notracks and nomini options; the tip gone
 // when the pointer leaves (the window, or the host's window), when a button
-// goes down, and before a command opens a window.
+// goes down, and before a command opens a window; a tip over a disc that
+// changes goes with the disc, and the same place shows one again.
 #include "dialog_driver.h"
 
 #include <cstring>
@@ -199,5 +200,47 @@ TEST_F(TipsTest, ADialogOpenedUnderATipGetsItsFirstClick) {
     EXPECT_EQ(tipTarget, 0);
     EXPECT_EQ(GetCapture(), HWND());
 }
+
+// A disc change under a shown tip: the tip goes with the old face, and the
+// pointer over the same place shows the new disc's tip.
+struct DiscChangeTipCase {
+    const char* name;
+    const char* keys;  // before the pointer comes
+    bool mini;
+};
+std::ostream& operator<<(std::ostream& o, const DiscChangeTipCase& c) { return o << c.name; }
+
+class TipDiscChangeTest : public TipsTest, public ::testing::WithParamInterface<DiscChangeTipCase> {};
+
+TEST_P(TipDiscChangeTest, TheTipIsShownAgainOverTheSamePlace) {
+    const DiscChangeTipCase& c = GetParam();
+    Start(Tracks(3));
+    testing_support::WriteFile(DiscPath("other.txt"), Tracks(3, "0:30:00"));
+    Do(c.keys);
+    const POINT at = c.mini ? Centre(29) : Cell(1, 1);
+    const char* before = c.mini ? "Pause CD" : "Track 1  [00:20]";
+    const char* after = c.mini ? "Pause CD" : "Track 1  [00:30]";
+    Hover(at);
+    ASSERT_STREQ(tipText, before);
+    Do("eject\nwait 3000\n");
+    EXPECT_EQ(tipTarget, 0) << "gone with the disc";
+    EXPECT_EQ(GetCapture(), HWND());
+    EXPECT_EQ(Yellow(), 0);
+    Do("insert " + DiscPath("other.txt") + "\nwait 3000\n");
+    ASSERT_EQ(S().discLoaded, 1);
+    Hover(POINT{at.x + 1, at.y});
+    EXPECT_STREQ(tipText, after);
+    EXPECT_GT(Yellow(), 0);
+    EXPECT_EQ(GetCapture(), mainWindow);
+}
+
+const DiscChangeTipCase kTipDiscChanges[] = {
+    {"Stopped", "", false},
+    {"Playing", "key P\nwait 1000\n", false},
+    {"Paused", "key P\nwait 1000\nkey U\n", false},
+    {"MiniLayout", "key M\n", true},
+};
+INSTANTIATE_TEST_SUITE_P(Tips, TipDiscChangeTest, ::testing::ValuesIn(kTipDiscChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

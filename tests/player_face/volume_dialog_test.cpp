@@ -1,8 +1,7 @@
 // The Volume dialog through the V key: its tree by control id, what each
 // control enables and checks, what OK writes and applies (the settings
-// file, DiscState, the device log), that Esc and Cancel store nothing, the
-// audio source changed to another device, and OK after the disc poll took
-// the disc away.
+// file, DiscState, the device log), that Esc and Cancel store nothing and
+// the audio source changed to another device.
 #include "dialog_driver.h"
 
 #include "volume/volume_dialog.h"
@@ -191,10 +190,78 @@ TEST_F(VolumeDialogTest, ANewSourceIsReadBeforeItIsSetAndEachDeviceGetsItsOwnVol
     EXPECT_EQ(Aux(log), (std::vector<std::string>{
                             "AUX GETNUMDEVS -> 2", "AUX GETDEVCAPS DEV=0 -> 0", "AUX GETDEVCAPS DEV=1 -> 0",
                             "AUX SETVOLUME DEV=0 0xffffffff -> 0", "AUX GETVOLUME DEV=1 0x40008000 -> 0",
-                            "AUX SETVOLUME DEV=1 " + Hex(Word(24, 24)) + " -> 0"}));
+                            // its own levels, as a disc load reads them
+                            "AUX SETVOLUME DEV=1 " + Hex(Word(12, 6)) + " -> 0"}));
     const size_t close = LogSize();
     SendMessage(mainWindow, WM_CLOSE, 0, 0);
     EXPECT_EQ(Aux(close), std::vector<std::string>{"AUX SETVOLUME DEV=1 0x40008000 -> 0"});
+}
+
+// A new source's levels are set up as a disc load sets them: the bars show
+// them, and the next steps send what the bars show, both channels alike on
+// a device without a separate right level.
+struct SourceCase {
+    const char* name;
+    const char* aux;
+    int left, right;  // the new device's levels
+    const char* keys;  // before the Volume dialog
+};
+std::ostream& operator<<(std::ostream& o, const SourceCase& c) { return o << c.name; }
+
+class VolumeSourceTest : public VolumeDialogTest, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(VolumeSourceTest, ANewSourcesLevelsAreSetUpAsAtADiscLoad) {
+    const SourceCase& c = GetParam();
+    setenv("TAMBORO_AUX", c.aux, 1);
+    Start(Tracks(3));
+    ASSERT_NE(S().volLeft, S().volRight) << "the CD device's levels differ";
+    Do(c.keys);
+    dialog.Visit(Press(IDC_VOL_AUXIN), Ok());
+    EXPECT_EQ(S().auxDevice, 1);
+    EXPECT_EQ(S().volLeft, c.left);
+    EXPECT_EQ(S().volRight, c.right);
+    const bool mini = S().miniLayout != 0;
+    if (!mini) {
+        EXPECT_EQ(GetScrollPos(FaceChildWindow(FACE_VOLLEFTBAR), SB_CTL), c.left);
+        EXPECT_EQ(GetScrollPos(FaceChildWindow(FACE_VOLRIGHTBAR), SB_CTL), c.right);
+    }
+    // One step down (the left bar, or the mini layout's button).
+    const size_t log = LogSize();
+    if (mini) {
+        ClickControl(38);  // the mini layout's volume down button
+    } else {
+        Click(faceControls[FACE_VOLLEFTBAR].left + 3, 196);
+    }
+    EXPECT_EQ(Aux(log), std::vector<std::string>{"AUX SETVOLUME DEV=1 " + Hex(Word(c.left - 1, c.right - 1)) + " -> 0"});
+}
+
+const SourceCase kSources[] = {
+    {"OneLevel", "cdaudio:lr:0x80004000,auxin:mono:0xffff", 25, 25, ""},
+    {"OneLevelInTheMiniLayout", "cdaudio:lr:0x80004000,auxin:mono:0xc000c000", 18, 18, "key M\n"},
+    {"TwoLevelsWhilePlaying", "cdaudio:lr:0x80004000,auxin:lr:0x40008000", 12, 6, "key P\nwait 2000\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Volume, VolumeSourceTest, ::testing::ValuesIn(kSources),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The arrows stay among the controls that can take the focus: from "Use
+// Current Volume at Startup" down over the group box and the black frame
+// to OK, then Cancel; and back up.
+TEST_F(VolumeDialogTest, TheArrowsPassOverTheGroupBoxAndTheFrame) {
+    Start(Tracks(3));
+    const std::string toStartup = "key TAB\nkey TAB\nkey TAB\nkey TAB\nkey TAB\n";
+    const std::pair<std::string, int> moves[] = {
+        {toStartup, IDC_VOL_STARTUP},
+        {toStartup + "key DOWN", IDC_VOL_OK},
+        {toStartup + "key DOWN\nkey DOWN", IDC_VOL_CANCEL},
+        {toStartup + "key DOWN\nkey UP", IDC_VOL_STARTUP},
+    };
+    for (const auto& [keys, focus] : moves) {
+        const auto c = dialog.Visit(keys, "@" + std::to_string(IDC_VOL_CANCEL));
+        int focused = 0;
+        for (const auto& [id, w] : c)
+            if (w.Has("focus") && w["focus"].b) focused = id;
+        EXPECT_EQ(focused, focus) << keys;
+    }
 }
 
 TEST_F(VolumeDialogTest, ANewSourceWithoutVolumeControlTakesNothing) {
@@ -206,20 +273,6 @@ TEST_F(VolumeDialogTest, ANewSourceWithoutVolumeControlTakesNothing) {
     for (const std::string& l : Aux(log)) EXPECT_EQ(l.find("SETVOLUME DEV=1"), std::string::npos) << l;
     Send(CMD_VOLUME, 1);
     EXPECT_TRUE(BoxSaid(0, "Hardware does not have audio adjust ability."));
-}
-
-TEST_F(VolumeDialogTest, OkAfterTheDiscWasChangedStoresNothing) {
-    Start(Tracks(3));
-    testing_support::WriteFile(DiscPath("five.txt"), Tracks(5));
-    const size_t log = LogSize();
-    dialog.Visit(Press(IDC_VOL_SETLOCAL) + Press(IDC_VOL_LEFTRIGHT) + "eject\nwait 3000\ninsert " +
-                     DiscPath("five.txt") + "\nwait 3000",
-                 Ok());
-    ASSERT_EQ(S().trackCount, 5);
-    EXPECT_EQ(Ini().find("setlocal"), std::string::npos) << Ini();
-    EXPECT_EQ(S().volControl, 0);
-    // Only the new disc's own set-up reached the device.
-    EXPECT_EQ(Aux(log).size(), 4u);
 }
 
 }  // namespace

@@ -140,6 +140,52 @@ TEST_P(MoveTest, MovesAreWrittenOnlyWhileUsescreenIsSet) {
 INSTANTIATE_TEST_SUITE_P(Face, MoveTest, ::testing::ValuesIn(kMoves),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A saved place that leaves the caption out of reach of the screen (a
+// hand-edited one, or a desktop that got smaller since) is brought onto it
+// along the axis that is off; a place whose caption can be grabbed stays.
+struct PlaceCase {
+    const char* name;
+    SIZE screen;
+    bool mini;
+    POINT saved;
+    POINT opens;  // kFar: the screen's size less the window's, on that axis
+};
+std::ostream& operator<<(std::ostream& o, const PlaceCase& c) { return o << c.name; }
+
+constexpr int kFar = 9999;
+const PlaceCase kPlaces[] = {
+    {"FarRightAndAbove", {640, 480}, false, {2000, -900}, {kFar, 0}},
+    {"FarLeft", {640, 480}, false, {-2000, 100}, {0, 100}},
+    {"BelowTheBottom", {640, 480}, false, {100, 475}, {100, kFar}},
+    {"PartlyOffButReachable", {640, 480}, false, {-400, -5}, {-400, -5}},
+    {"OnTheScreen", {640, 480}, false, {30, 40}, {30, 40}},
+    {"ASmallerDesktop", {320, 240}, false, {400, 300}, {0, 0}},
+    {"TheMiniLayoutOnASmallerDesktop", {400, 300}, true, {390, 295}, {kFar, kFar}},
+};
+
+class PlaceTest : public FaceTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(PlaceTest, TheWindowOpensWithItsCaptionOnTheScreen) {
+    const PlaceCase& c = GetParam();
+    WriteIni("[OPTIONS]\r\nusescreen=1\r\nminiwindow=" + std::to_string(c.mini ? 1 : 0) + "\r\nx=" +
+             std::to_string(c.saved.x) + "\r\ny=" + std::to_string(c.saved.y) + "\r\n");
+    screenSize = c.screen;
+    Start(Tracks(3));
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), c.screen.cx);
+    const RECT r = WindowRect();
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    EXPECT_EQ(r.left, c.opens.x == kFar ? c.screen.cx - w : c.opens.x);
+    EXPECT_EQ(r.top, c.opens.y == kFar ? c.screen.cy - h : c.opens.y);
+    // The caption is there to take: a drag by it moves the window.
+    const int cx = std::max<int>(r.left, 0) + 20, cy = r.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2;
+    Do("down " + std::to_string(cx) + " " + std::to_string(cy) + "\nmove " + std::to_string(cx + 5) +
+       " " + std::to_string(cy + 5) + "\nup " + std::to_string(cx + 5) + " " + std::to_string(cy + 5) + "\n");
+    EXPECT_TRUE(WindowRect().left != r.left || WindowRect().top != r.top) << "the drag took";
+}
+
+INSTANTIATE_TEST_SUITE_P(Face, PlaceTest, ::testing::ValuesIn(kPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Minimised -----------------------------------------------------------
 
 TEST_F(WindowTest, TheMinimisedWindowShowsTheRunningTime) {
