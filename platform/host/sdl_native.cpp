@@ -21,7 +21,7 @@ namespace {
 
 // Window texts are the programs' 8-bit characters (Latin-1); the desktop
 // wants UTF-8.
-std::string Utf8(const std::string& latin1) { return kernel::Latin1ToUtf8(latin1); }
+std::string Utf8(const std::string& ansi) { return kernel::AnsiToUtf8(ansi); }
 
 bool IsMenu(const user::Window* w) { return w->cls && w->cls->name == "#32768"; }
 

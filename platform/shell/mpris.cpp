@@ -270,12 +270,12 @@ BOOL RegisterMediaControls(HWND hwnd) {
         // Another main window in place of the first (the first one closed).
         std::lock_guard<std::mutex> lock(service->mutex);
         service->window = hwnd;
-        service->identity = caption;
+        service->identity = plat::kernel::AnsiToUtf8(caption);
         return TRUE;
     }
     auto s = std::make_unique<Service>();
     s->window = hwnd;
-    s->identity = caption;
+    s->identity = plat::kernel::AnsiToUtf8(caption);  // the bus speaks UTF-8
     s->name = BusElement(plat::ProgramName());
     s->thread = std::thread(Serve, s.get());
     service = std::move(s);
