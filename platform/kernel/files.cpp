@@ -12,6 +12,12 @@
 // directory and its SYSTEM directory. OF_CREATE never searches: it creates
 // (or empties) the file where the name says. The full path OpenFile
 // reports is the DOS path in upper case, as the interface gives it.
+//
+// Share modes (OF_SHARE_*) hold among the program's own handles, for the
+// file itself, whatever path or link reached it: an open that a handle
+// held forbids fails with the sharing violation (error 32) before the
+// file is touched, so OF_CREATE never empties a file held against writing.
+// Compatibility mode forbids nothing.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -24,7 +30,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <set>
+#include <map>
 #include <string>
 
 #include "kernel/internal.h"
@@ -32,9 +38,18 @@
 
 namespace {
 
+// Every descriptor opened here, with the file it reaches and how it was
+// opened: its access (kRead, kWrite) and the accesses its share mode
+// denies to other opens of the same file.
+constexpr unsigned kRead = 1, kWrite = 2;
+struct Held {
+    dev_t dev;
+    ino_t ino;
+    unsigned access, denies;
+};
 struct OpenFiles {
     std::mutex mutex;
-    std::set<int> fds;
+    std::map<int, Held> fds;
 };
 
 OpenFiles& Open() {
@@ -48,11 +63,46 @@ bool IsOurs(int fd) {
     return o.fds.count(fd) != 0;
 }
 
-HFILE Remember(int fd) {
-    if (fd < 0) return HFILE_ERROR;
+unsigned AccessOf(int flags) {
+    switch (flags & O_ACCMODE) {
+        case O_WRONLY: return kWrite;
+        case O_RDWR: return kRead | kWrite;
+        default: return kRead;
+    }
+}
+
+// The share modes of OpenFile and _lopen. Compatibility mode denies
+// nothing among the handles of one program.
+unsigned DeniedBy(UINT style) {
+    switch (style & 0x70) {
+        case OF_SHARE_EXCLUSIVE: return kRead | kWrite;
+        case OF_SHARE_DENY_WRITE: return kWrite;
+        case OF_SHARE_DENY_READ: return kRead;
+        default: return 0;
+    }
+}
+
+// True when the file at `host` (links followed: a symbolic or hard link
+// reaches the same file) is held by a handle that denies `access`, or
+// holds an access that `denies` takes away. The host has no such modes
+// between processes, so they hold among the program's own handles.
+bool ShareConflict(const std::string& host, unsigned access, unsigned denies) {
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return false;
     OpenFiles& o = Open();
     std::lock_guard<std::mutex> lock(o.mutex);
-    o.fds.insert(fd);
+    for (const auto& [fd, h] : o.fds)
+        if (h.dev == st.st_dev && h.ino == st.st_ino && ((h.denies & access) || (denies & h.access))) return true;
+    return false;
+}
+
+HFILE Remember(int fd, int flags, UINT style) {
+    if (fd < 0) return HFILE_ERROR;
+    struct stat st{};
+    fstat(fd, &st);
+    OpenFiles& o = Open();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.fds[fd] = Held{st.st_dev, st.st_ino, AccessOf(flags), DeniedBy(style)};
     return fd;
 }
 
@@ -96,7 +146,9 @@ UINT DosError(int err) {
         case EACCES:
         case EPERM:
         case EROFS:
+        case ETXTBSY:            // a program that is running
         case EISDIR: return 5;   // access denied
+        case EBUSY: return 32;   // sharing violation
         default: return 31;      // general failure
     }
 }
@@ -116,7 +168,7 @@ void FillInfo(LPOFSTRUCT info, const std::string& host, UINT error) {
 // The end of OpenFile once `open` has answered for `host`: the report in
 // `info`, and the handle kept (or, for OF_EXIST, closed again: the
 // interface opens and closes, and the handle is only news).
-HFILE Opened(int fd, const std::string& host, LPOFSTRUCT info, UINT style) {
+HFILE Opened(int fd, int flags, const std::string& host, LPOFSTRUCT info, UINT style) {
     if (fd < 0) {
         FillInfo(info, host, DosError(errno));
         return HFILE_ERROR;
@@ -126,7 +178,17 @@ HFILE Opened(int fd, const std::string& host, LPOFSTRUCT info, UINT style) {
         close(fd);
         return fd;
     }
-    return Remember(fd);
+    return Remember(fd, flags, style);
+}
+
+// open(), unless a handle of the program's own forbids it (checked before
+// the file is opened, so a file held is never emptied); -1 with EBUSY then.
+int OpenShared(const std::string& host, int flags, UINT style, mode_t mode = 0) {
+    if (ShareConflict(host, AccessOf(flags), DeniedBy(style))) {
+        errno = EBUSY;
+        return -1;
+    }
+    return open(host.c_str(), flags, mode);
 }
 
 }  // namespace
@@ -180,8 +242,8 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
         }
         int access = AccessFlags(style);
         if (access == O_RDONLY) access = O_RDWR;  // a created file is for writing
-        return Opened(open(host.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, CreateMode(host)), host, info,
-                      style);
+        int flags = access | O_CREAT | O_TRUNC | O_CLOEXEC;
+        return Opened(OpenShared(host, flags, style, CreateMode(host)), flags, host, info, style);
     }
     std::string host = plat::kernel::SearchFile(name.c_str());
     if (host.empty()) {
@@ -199,13 +261,15 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
         FillInfo(info, host, 0);
         return 1;
     }
-    return Opened(open(host.c_str(), AccessFlags(style) | O_CLOEXEC), host, info, style);
+    int flags = AccessFlags(style) | O_CLOEXEC;
+    return Opened(OpenShared(host, flags, style), flags, host, info, style);
 }
 
 HFILE _lopen(LPCSTR path, int mode) {
     std::string host = plat::HostPath(path);
     if (host.empty() || IsDirectory(host)) return HFILE_ERROR;
-    return Remember(open(host.c_str(), AccessFlags(static_cast<UINT>(mode)) | O_CLOEXEC));
+    int flags = AccessFlags(static_cast<UINT>(mode)) | O_CLOEXEC;
+    return Remember(OpenShared(host, flags, static_cast<UINT>(mode)), flags, static_cast<UINT>(mode));
 }
 
 HFILE _lcreat(LPCSTR path, int attribute) {
@@ -213,7 +277,8 @@ HFILE _lcreat(LPCSTR path, int attribute) {
     if (host.empty()) return HFILE_ERROR;
     // Attribute 1 is "read-only": the file is still opened for writing now.
     mode_t mode = (attribute & 1) ? (CreateMode(host) & 0555) : CreateMode(host);
-    return Remember(open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+    int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
+    return Remember(OpenShared(host, flags, OF_SHARE_COMPAT, mode), flags, OF_SHARE_COMPAT);
 }
 
 void plat::SetFileReadHook(FileReadHook hook) { ReadHook() = std::move(hook); }

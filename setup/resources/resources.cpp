@@ -21,6 +21,7 @@ const ResString strings[] = {
     {STR_ALREADY_RUNNING, "Setup is already running."},
     {STR_BAD_FILE_NAME, "The setup disk lists a file that is not a plain file name."},
     {STR_DEST_IS_SOURCE, "The directory is the setup disk itself. Choose another one."},
+    {STR_CANNOT_WRITE, "Unable to write %s. The destination may be full, read-only or in use."},
 };
 
 const ResDialogItem startupItems[] = {

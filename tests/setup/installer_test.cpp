@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,6 +228,9 @@ TEST_F(Installer, TheDirectoryIsMadeLevelByLevel) {
         {"c:\\one\\two\\three", "drive_c/ONE/TWO/THREE"},
         {"c:\\slash\\", "drive_c/SLASH"},
         {"c:\\have", "drive_c/HAVE"},
+        // Without a drive: on C:, never in the host's working directory or root.
+        {"rel\\dir", "drive_c/REL/DIR"},
+        {"\\rootrel", "drive_c/ROOTREL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -242,6 +246,8 @@ TEST_F(Installer, TheDirectoryIsMadeLevelByLevel) {
         }
     }
     EXPECT_FALSE(fs::exists(root.File("drive_c/SLASH/SLASH")));
+    EXPECT_FALSE(fs::exists(root.File("REL")));
+    EXPECT_FALSE(fs::exists("/ROOTREL"));
     EXPECT_TRUE(DesktopFiles().empty()) << "the check box was never ticked";
 }
 
@@ -292,6 +298,10 @@ TEST_F(Installer, ABadListIsRefusedBeforeAnythingIsCopied) {
         {"[Files]\ncount=0\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},
         {"[Files]\ncount=-3\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},
         {"[Files]\ncount=5000\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},
+        {"[Files]\ncount=65537\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},  // not 1 in 16 bits
+        {"[Files]\ncount=-65535\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},
+        {"[Files]\ncount=1000\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},
+        {"[Files]\ncount=18446744073709551617\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},
         {"[applications]\nfile1=GOOD.DAT\n", kNoFiles},
     };
     for (const Case& c : cases) {
@@ -306,23 +316,37 @@ TEST_F(Installer, ABadListIsRefusedBeforeAnythingIsCopied) {
     }
 }
 
+// The disk as the destination, by its own name or through links to its
+// folder or to one of its files: refused before any file is emptied.
 TEST_F(Installer, TheDiskItselfIsRefusedAsTheDestination) {
-    std::string exe = MakeDisk("[Files]\ncount=1\n[applications]\nfile1=GOOD.DAT\n", {{"GOOD.DAT", "good"}});
-    for (std::string t : std::vector<std::string>{"a:\\", "a:", "a:\\.", "z:" + root.File("disk")}) {
-        for (char& ch : t)
+    std::string exe = MakeDisk("[Files]\ncount=2\n[applications]\nfile1=GOOD.DAT\nfile2=OTHER.DAT\n",
+                               {{"GOOD.DAT", "good"}, {"OTHER.DAT", "other"}});
+    auto dos = [](std::string host) {
+        for (char& ch : host)
             if (ch == '/') ch = '\\';
+        return "z:" + host;
+    };
+    fs::create_directories(root.File("drive_c"));
+    fs::create_directory_symlink(root.File("disk"), root.File("drive_c/LINK"));
+    fs::create_directory_symlink(root.File("disk"), root.File("via"));
+    // A folder of its own whose second file is the disk's, hard-linked.
+    fs::create_directories(root.File("drive_c/HARD"));
+    fs::create_hard_link(root.File("disk/OTHER.DAT"), root.File("drive_c/HARD/OTHER.DAT"));
+    for (std::string t : std::vector<std::string>{"a:\\", "a:", "a:\\.", dos(root.File("disk")), "c:\\link",
+                                                  dos(root.File("via")), "c:\\hard"}) {
         SCOPED_TRACE(t);
         ASSERT_EQ(Run("wait 100\ntype " + t + "\nkey ENTER\nwait 100\ndump end.json\nkey ENTER\n", exe), 1);
         EXPECT_EQ(Message("end.json"), "The directory is the setup disk itself. Choose another one.");
         EXPECT_EQ(ReadFile(root.File("disk/GOOD.DAT")), "good") << "the source is whole";
+        EXPECT_EQ(ReadFile(root.File("disk/OTHER.DAT")), "other");
+        EXPECT_FALSE(fs::exists(root.File("drive_c/HARD/GOOD.DAT"))) << "nothing copied before the refusal";
     }
 }
 
-// A file missing from the disk, one that cannot be read, a disk too small
-// for a copy: the warning, never "installed"; what was copied stays.
-TEST_F(Installer, AFailedOpenReadOrWriteEndsTheCopy) {
+// A file missing from the disk, one that cannot be read: the disk's
+// warning, never "installed"; what was copied stays.
+TEST_F(Installer, AFailedOpenOrReadOfTheDiskEndsTheCopy) {
     const std::string inf = "[default.install]\ndir=C:\\DEST\n[Files]\ncount=2\n[applications]\nfile1=FIRST.DAT\nfile2=SECOND.DAT\n";
-    std::string big(200000, 'x');
 
     std::string exe = MakeDisk(inf, {{"FIRST.DAT", "first"}});
     ASSERT_EQ(Run(Answer("", true), exe), 1);
@@ -336,17 +360,50 @@ TEST_F(Installer, AFailedOpenReadOrWriteEndsTheCopy) {
     ASSERT_EQ(Run(Answer("", true), exe), 1);
     EXPECT_EQ(Message("end.json"), kCannotCopy);
     EXPECT_TRUE(DesktopFiles().empty());
+}
 
-    // Files may grow no larger than 64 blocks of 512 bytes: the second
-    // block of the big file is written short.
-    fs::remove_all(root.File("drive_c"));
-    fs::remove(root.File("disk/SECOND.DAT"));
-    WriteFile(root.File("disk/SECOND.DAT"), big);
-    ASSERT_EQ(Run(Answer("", true), exe, {}, {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\"", exe}, "/bin/sh"), 1)
-        << stderrText;
-    EXPECT_EQ(Message("end.json"), kCannotCopy);
-    EXPECT_LT(fs::file_size(root.File("drive_c/DEST/SECOND.DAT")), big.size());
-    EXPECT_TRUE(DesktopFiles().empty());
+// A destination that cannot take a copy: the disk is not blamed, the
+// message names the file that could not be written, never "installed".
+TEST_F(Installer, AFailedWriteNamesTheDestination) {
+    const std::string inf = "[default.install]\ndir=C:\\DEST\n[Files]\ncount=2\n[applications]\nfile1=FIRST.DAT\nfile2=SECOND.DAT\n";
+    const std::string big(200000, 'x');
+    const std::string exe = MakeDisk(inf, {{"FIRST.DAT", "first"}, {"SECOND.DAT", big}});
+    const std::string second = root.File("drive_c/DEST/SECOND.DAT");
+    const std::string message = "Unable to write C:\\DEST\\SECOND.DAT. The destination may be full, read-only or in use.";
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;  // the destination made unable to take SECOND.DAT
+        std::vector<std::string> args;  // the installer run through a shell, when given
+    };
+    int running = -1;
+    const Case cases[] = {
+        // Files may grow no larger than 64 blocks of 512 bytes: the second
+        // block of the big file is written short.
+        {"a full disk", [] {}, {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\"", exe}},
+        // The installed player still running: its program cannot be replaced.
+        {"a program in use", [&] {
+             fs::create_directories(root.File("drive_c/DEST"));
+             fs::copy_file("/bin/sleep", second);
+             running = host_tests::StartApp(root, {"60"}, {}, second, "sleep.txt");
+             usleep(100000);
+         }, {}},
+        {"a directory in the way", [&] { fs::create_directories(second); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root.File("drive_c"));
+        c.prepare();
+        ASSERT_EQ(Run(Answer("", true), exe, {}, c.args, c.args.empty() ? "" : "/bin/sh"), 1) << stderrText;
+        EXPECT_EQ(Message("end.json"), message);
+        EXPECT_EQ(ReadFile(root.File("drive_c/DEST/FIRST.DAT")), "first");
+        EXPECT_EQ(ReadFile(root.File("disk/SECOND.DAT")), big) << "the disk is whole";
+        EXPECT_TRUE(DesktopFiles().empty());
+        if (running > 0) {
+            kill(running, SIGKILL);
+            host_tests::WaitApp(running);
+            running = -1;
+        }
+    }
 }
 
 // Program Manager refusing the group (its menu files cannot be written):
