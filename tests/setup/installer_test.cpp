@@ -6,6 +6,7 @@
 // started from its menu entry.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -428,80 +429,112 @@ TEST_F(Installer, ASecondInstallerSaysTheFirstIsRunning) {
     host_tests::WaitApp(first);
 }
 
-// The desktop's way to start the player: the entry's Exec line, taken
-// apart as the desktop-entry rules say, run in the entry's Path.
-std::vector<std::string> ExecWords(const std::string& value) {
-    std::string line;  // the string escapes undone first
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size()) {
-            char n = value[++i];
-            line += n == 's' ? ' ' : n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n;
-        } else {
-            line += value[i];
-        }
+// The pids of the processes running `exe` (the installed player).
+std::vector<pid_t> Running(const std::string& exe) {
+    std::vector<pid_t> out;
+    for (auto& e : fs::directory_iterator("/proc")) {
+        std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code ec;
+        fs::path target = fs::read_symlink(e.path() / "exe", ec);
+        if (!ec && target == exe) out.push_back(pid_t(std::stol(name)));
     }
-    std::vector<std::string> words;
-    std::string w;
-    bool quoted = false, any = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (quoted && c == '\\' && i + 1 < line.size()) {
-            w += line[++i];
-        } else if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if (!quoted && c == ' ') {
-            if (any) words.push_back(w);
-            w.clear();
-            any = false;
-        } else if (c == '%' && i + 1 < line.size() && line[i + 1] == '%') {
-            w += '%';
-            ++i;
-            any = true;
-        } else {
-            w += c;
-            any = true;
-        }
-    }
-    if (any) words.push_back(w);
-    return words;
+    return out;
 }
 
-std::string Key(const std::string& entry, const std::string& key) {
-    size_t at = entry.find("\n" + key + "=");
-    if (at == std::string::npos) return {};
-    at += key.size() + 2;
-    return entry.substr(at, entry.find('\n', at) - at);
+std::string EnvironmentOf(pid_t pid, const std::string& key) {
+    std::string all = ReadFile("/proc/" + std::to_string(pid) + "/environ");
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find('\0', at);
+        if (end == std::string::npos) end = all.size();
+        std::string kv = all.substr(at, end - at);
+        if (kv.compare(0, key.size() + 1, key + "=") == 0) return kv.substr(key.size() + 1);
+        at = end + 1;
+    }
+    return "(unset)";
 }
 
-TEST_F(Installer, TheMenuEntryStartsTheInstalledPlayer) {
-    ASSERT_EQ(Run(Answer("c:\\music\\cdplayer", true)), 1) << stderrText;
-    ASSERT_EQ(Message("end.json"), kInstalled);
-    std::string entry = ReadFile(data + "/applications/tamboro-tamboro--tamboro.desktop");
-    std::vector<std::string> words = ExecWords(Key(entry, "Exec"));
-    ASSERT_GE(words.size(), 3u) << entry;
-    std::string dir = Key(entry, "Path");
+// Every entry the installer reports as made starts the installed player,
+// whatever the prefix and the destination hold. The entry is started the
+// way a desktop starts it, by the desktop's own library (GLib, through
+// `gio launch`), and the process that runs is looked at while it runs: its
+// executable, its prefix and its directory. It waits meanwhile to write its
+// device log into a pipe.
+TEST_F(Installer, EveryMenuEntryMadeStartsTheInstalledPlayer) {
+    if (std::system("command -v gio >/dev/null 2>&1") != 0) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+    struct Case {
+        const char* prefix;  // the prefix's folder name, host bytes
+        const char* typed;   // the destination as typed (UTF-8, typed as ANSI)
+        const char* folder;  // the destination's folder under the prefix, host bytes
+        bool entry;          // whether an entry can be made
+    } cases[] = {
+        {"plain", "c:\\music\\cdplayer", "drive_c/MUSIC/CDPLAYER", true},
+        {"pre=fix", "c:\\a=b", "drive_c/A=B", true},
+        {"100% sure", "c:\\100%", "drive_c/100%", true},
+        {"say \"hi\" it's $HOME `x` back\\slash", "c:\\it's", "drive_c/IT'S", true},
+        {"pr\xC3\xA9" "fix", "c:\\caf\xC3\xA9", "drive_c/CAF\xC3\x89", true},   // UTF-8 both; typed in lower case
+        {"na\xC3\xAFve", "c:\\\xC5\x93uvre\xE2\x82\xAC", "drive_c/\xC5\x92UVRE\xE2\x82\xAC", true},  // 1252's own letters
+        {"pr\xE9" "fix", "c:\\tamboro", "drive_c/TAMBORO", false},  // a Latin-1 byte no entry can carry
+    };
+    const std::string built = ReadFile(kBuiltDisk + "/TAMBORO.EXE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        const std::string prefix = root.File(c.prefix);
+        fs::remove_all(data);
+        fs::remove_all(config);
+        ASSERT_EQ(Run(Answer(c.typed, true), kBuiltDisk + "/SETUP.EXE", {{"TAMBORO_ROOT", prefix}}), 1) << stderrText;
+        const std::string folder = prefix + "/" + c.folder;
+        EXPECT_TRUE(ReadFile(folder + "/TAMBORO.EXE") == built) << "copied byte for byte";
+        const std::string entryFile = data + "/applications/tamboro-tamboro--tamboro.desktop";
+        if (!c.entry) {
+            EXPECT_EQ(Message("end.json"), "Tamboro was copied, but Program Manager could not make its group.");
+            EXPECT_TRUE(DesktopFiles().empty()) << "a refused item leaves nothing behind";
+            continue;
+        }
+        ASSERT_EQ(Message("end.json"), kInstalled);
+        int rc = std::system(("desktop-file-validate '" + entryFile + "' >/dev/null").c_str());
+        EXPECT_EQ(rc, 0) << ReadFile(entryFile);
 
-    // The player, headless with a script, from the entry's directory.
-    WriteFile(root.File("player.txt"), "wait 500\ndump " + root.File("player.json") + "\n");
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        setenv("TAMBORO_SCRIPT", root.File("player.txt").c_str(), 1);
-        setenv("TAMBORO_CDROM", "demo", 1);
-        std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        const std::string fifo = root.File("devlog.fifo");
+        fs::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        WriteFile(root.File("player.txt"), "wait 500\ndump " + root.File("player.json") + "\n");
+        fs::remove(root.File("player.json"));
+        pid_t launcher = fork();
+        if (launcher == 0) {
+            unsetenv("TAMBORO_ROOT");
+            setenv("TAMBORO_SCRIPT", root.File("player.txt").c_str(), 1);
+            setenv("TAMBORO_CDROM", "demo", 1);
+            setenv("TAMBORO_DEVLOG", fifo.c_str(), 1);
+            execlp("gio", "gio", "launch", entryFile.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        EXPECT_EQ(host_tests::WaitApp(launcher), 0);
+        const std::string exe = fs::canonical(folder + "/TAMBORO.EXE").string();
+        std::vector<pid_t> players;
+        for (int i = 0; i < 500 && players.empty(); ++i) {
+            players = Running(exe);
+            if (players.empty()) usleep(20000);
+        }
+        EXPECT_EQ(players.size(), 1u) << "the installed player is running\n" << ReadFile(entryFile);
+        for (pid_t p : players) {
+            EXPECT_EQ(EnvironmentOf(p, "TAMBORO_ROOT"), prefix);
+            std::error_code ec;
+            EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(p) + "/cwd", ec).string(), fs::canonical(folder).string());
+        }
+        // The pipe read to its end lets the player go on and finish.
+        int fd = open(fifo.c_str(), players.empty() ? O_RDONLY | O_NONBLOCK : O_RDONLY);
+        char buffer[4096];
+        while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+        }
+        if (fd >= 0) close(fd);
+        for (int i = 0; i < 500 && !Running(exe).empty(); ++i) usleep(20000);
+        auto dump = host_tests::ReadDump(root.File("player.json"));
+        const Value* main = host_tests::FindWindow(dump, "TAMBORO");
+        ASSERT_TRUE(main) << "the player came up";
+        EXPECT_TRUE((*main)["visible"].b);
+        EXPECT_TRUE(fs::exists(prefix + "/locks/TAMBORO.EXE.lock")) << "in the prefix the entry names";
     }
-    EXPECT_EQ(host_tests::WaitApp(pid), 0);
-    auto dump = host_tests::ReadDump(root.File("player.json"));
-    const Value* main = host_tests::FindWindow(dump, "TAMBORO");
-    ASSERT_TRUE(main) << "the player came up";
-    EXPECT_TRUE((*main)["visible"].b);
-    // It ran in the prefix the installer used: its settings are there.
-    EXPECT_TRUE(fs::exists(root.File("drive_c/WINDOWS")));
 }
 
 }  // namespace
