@@ -330,6 +330,26 @@ HFILE _lclose(HFILE file) {
 
 // DOS date: bits 15-9 year since 1980, 8-5 month, 4-0 day.
 // DOS time: bits 15-11 hours, 10-5 minutes, 4-0 seconds / 2. Local time.
+//
+// A local time in the hour repeated when the clocks go back names two
+// moments, and a DOS time does not say which. The moments read last by
+// _dos_getftime are remembered, so that a time read from one file and
+// given to another (a copy) lands on the moment it came from; a time
+// never read takes the earlier of the two.
+namespace {
+
+struct ReadTimes {
+    std::mutex mutex;
+    std::map<uint32_t, time_t> moments;  // date << 16 | time -> the moment, to 2 s
+};
+
+ReadTimes& Read() {
+    static ReadTimes* r = new ReadTimes;
+    return *r;
+}
+
+}  // namespace
+
 unsigned _dos_getftime(HFILE file, unsigned* date, unsigned* time) {
     struct stat st;
     if (!IsOurs(file) || fstat(file, &st) != 0) return 6;  // invalid handle
@@ -344,8 +364,16 @@ unsigned _dos_getftime(HFILE file, unsigned* date, unsigned* time) {
         tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
     }
     if (year > 2107) year = 2107;
-    if (date) *date = static_cast<unsigned>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-    if (time) *time = static_cast<unsigned>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    unsigned d = static_cast<unsigned>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    unsigned tt = static_cast<unsigned>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    {
+        ReadTimes& r = Read();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.moments.size() > 256) r.moments.clear();
+        r.moments[(d << 16) | tt] = t - (tm.tm_sec & 1);
+    }
+    if (date) *date = d;
+    if (time) *time = tt;
     return 0;
 }
 
@@ -358,9 +386,35 @@ unsigned _dos_setftime(HFILE file, unsigned date, unsigned time) {
     tm.tm_hour = static_cast<int>((time >> 11) & 0x1F);
     tm.tm_min = static_cast<int>((time >> 5) & 0x3F);
     tm.tm_sec = static_cast<int>(time & 0x1F) * 2;
-    tm.tm_isdst = -1;
-    time_t t = mktime(&tm);
-    if (t == static_cast<time_t>(-1)) return 1;
+    // The moment under summer time and under standard time; both are the
+    // local time asked for only in the repeated hour.
+    time_t candidates[2];
+    int valid = 0;
+    for (int dst : {1, 0}) {
+        struct tm probe = tm;
+        probe.tm_isdst = dst;
+        time_t t = mktime(&probe);
+        if (t == static_cast<time_t>(-1)) continue;
+        if (probe.tm_hour != tm.tm_hour || probe.tm_min != tm.tm_min || probe.tm_mday != tm.tm_mday) continue;
+        candidates[valid++] = t;
+    }
+    time_t t;
+    if (valid == 0) {
+        // A time the clocks skip: as mktime takes it.
+        struct tm probe = tm;
+        probe.tm_isdst = -1;
+        t = mktime(&probe);
+        if (t == static_cast<time_t>(-1)) return 1;
+    } else {
+        t = std::min(candidates[0], candidates[valid - 1]);
+        if (valid == 2 && candidates[0] != candidates[1]) {
+            ReadTimes& r = Read();
+            std::lock_guard<std::mutex> lock(r.mutex);
+            auto known = r.moments.find((date << 16) | time);
+            if (known != r.moments.end() && (known->second == candidates[0] || known->second == candidates[1]))
+                t = known->second;
+        }
+    }
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = t;
     times[0].tv_nsec = times[1].tv_nsec = 0;
