@@ -76,14 +76,6 @@ void OnDriveC(char* dir, int size) {
     lstrcpyn(dir + used, was, size - used);
 }
 
-void ShowCopyPanel() {
-    UpdateWindow(setupWindow);
-    copyPanelShown = 1;
-    HDC dc = GetDC(setupWindow);
-    DrawCopyPanel(dc);
-    ReleaseDC(setupWindow, dc);
-}
-
 bool IsAcceptableDirectory(const char* path) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; ++p)
         if (*p < 0x20 || *p == 0x7F || std::strchr(" ,()[]\"", *p)) return false;
@@ -249,7 +241,10 @@ int RunInstaller(HINSTANCE instance, HINSTANCE previous) {
     std::memcpy(sourceDir, descriptionPath, dirLength);
     sourceDir[dirLength] = '\0';
 
-    ShowCopyPanel();
+    copyPanelShown = 1;
+    HDC dc = GetDC(setupWindow);
+    DrawCopyPanel(dc);
+    ReleaseDC(setupWindow, dc);
     if (!CopyFiles()) {
         Cleanup();
         return 1;

@@ -56,9 +56,6 @@ void TrimBlanks(char* text);
 // The directory typed as the destination, on drive C: unless it names a
 // drive ("TAMBORO" is C:\TAMBORO, "\APPS" C:\APPS).
 void OnDriveC(char* dir, int size);
-// The window beneath repainted (the dialog just closed leaves its picture
-// until then), then the empty copy panel drawn on it.
-void ShowCopyPanel();
 int MakeDirectories(const char* path);
 // True when a typed directory can stand in a command to Program Manager:
 // no ',', '(', ')', '[', ']', '"', blank or control character.
