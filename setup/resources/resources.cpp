@@ -36,7 +36,10 @@ const ResDialogItem startupItems[] = {
     {IDC_CANCEL_SETUP, "button", BS_PUSHBUTTON | WS_TABSTOP, 162, 97, 42, 12, "Cancel"},
     {-1, "static", SS_BLACKFRAME, 6, 5, 197, 60, ""},
     {-1, "static", SS_BLACKFRAME, 0, 92, 211, 1, ""},
-    {IDC_CREATE_GROUP, "button", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 98, 79, 10, "Create Progman Group"},
+    // 92 units wide, not 79: the platform's dialog font is wider than the
+    // one these units were laid out for, and at 79 the text lost its last
+    // letter. The row leaves room up to Continue (at 105).
+    {IDC_CREATE_GROUP, "button", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 98, 92, 10, "Create Progman Group"},
 };
 
 const ResDialog startupTemplate = {
