@@ -77,7 +77,11 @@ DWORD SizeOf(const char* path) {
 // what is wrong.
 UINT CheckList(int count) {
     if (count <= 0 || count > MAX_FILES) return STR_NO_FILES;
+    // The installer copies once per run, so its count starts here: the
+    // bar is of this copy's bytes, also when the copy is run again (the
+    // benchmark's rounds).
     totalBytes = 0;
+    bytesCopied = 0;
     for (int n = 1; n <= count; ++n) {
         char name[13], from[PATH_BUFFER], to[PATH_BUFFER];
         if (!ListedName(n, name)) return STR_BAD_FILE_NAME;
