@@ -68,6 +68,8 @@ std::string LowerAscii(std::string s);
 // the desktop's texts and the bus's are UTF-8. These convert at the
 // boundary, both ways.
 std::string AnsiToUtf8(const std::string& ansi);
+// The character (Unicode code point) of one ANSI byte.
+unsigned AnsiCodePoint(unsigned char c);
 // False (and `ansi` untouched) for text that is not well-formed UTF-8 or
 // holds a character the code page has not.
 bool Utf8ToAnsi(const std::string& utf8, std::string* ansi);

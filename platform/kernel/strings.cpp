@@ -274,6 +274,8 @@ void EncodeUtf8(unsigned c, std::string* out) {
 
 }  // namespace
 
+unsigned plat::kernel::AnsiCodePoint(unsigned char c) { return AnsiToCode(c); }
+
 std::string plat::kernel::AnsiToUtf8(const std::string& ansi) {
     std::string out;
     out.reserve(ansi.size());
