@@ -104,10 +104,9 @@ void DrawPaths(const char* from, const char* to, COLORREF text) {
 
 // The bar and its percentage for the bytes copied so far. A total of zero
 // bytes (every file empty) shows the bar full at 100 %; so does a file that
-// grew since it was measured.
-// The whole step (the stale part erased, the fill, the percentage) is
-// drawn on one context, so the screen shows it whole when the context is
-// released.
+// grew since it was measured. The whole step (the stale part erased, the
+// fill, the percentage) is drawn on one context, so the screen, shown when
+// a context is released, never has the bar without its percentage.
 void DrawProgress() {
     double ratio = totalBytes ? std::min(1.0, double(bytesCopied) / double(totalBytes)) : 1.0;
     int right = progressBarRect.left + int((progressBarRect.right - progressBarRect.left + 1) * ratio);

@@ -108,7 +108,7 @@ TEST_F(DesktopCopy, TheScreenShowsTheWholePanelWhileTheCopyWaits) {
     testing_support::WriteFile(disk + "/SETUP.INF",
                                "[default.install]\ndir=C:\\DEST\n[Files]\ncount=2\n[applications]\n"
                                "file1=BIG.DAT\nfile2=HELD.DAT\n");
-    testing_support::WriteFile(disk + "/BIG.DAT", std::string(8 << 20, 'b'));
+    testing_support::WriteFile(disk + "/BIG.DAT", std::string(32 << 20, 'b'));
     testing_support::WriteFile(disk + "/HELD.DAT", std::string(1 << 20, 'h'));
     fs::create_directories(root_.File("drive_c/DEST"));
     const std::string pipe = root_.File("drive_c/DEST/HELD.DAT");
