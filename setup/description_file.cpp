@@ -4,6 +4,7 @@
 // and checks the list as the copy does.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "setup.h"
@@ -22,7 +23,21 @@ void ReadOfferedDirectory(const char* path, char* dir, int size) {
     GetPrivateProfileString("default.install", "dir", kDefaultDir, dir, size, path);
 }
 
-int ReadFileCount(const char* path) { return (int16_t)GetPrivateProfileInt("Files", "count", 0, path); }
+// The count as written, not cut to 16 bits: "65537" is no count of one.
+// Blanks around it and text after its digits are passed over as the
+// integer reads of settings do; a value without digits is 0, one beyond
+// what an int holds is MAX_FILES + 1 (refused all the same).
+int ReadFileCount(const char* path) {
+    char text[64];
+    GetPrivateProfileString("Files", "count", "0", text, sizeof text, path);
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = std::min<long>(value * 10 + (*p - '0'), MAX_FILES + 1);
+    return int(negative ? -value : value);
+}
 
 // A name longer than 12 characters is refused, not cut.
 bool ReadFileName(const char* path, int n, char* name) {

@@ -6,8 +6,10 @@
 // Before anything is copied the whole list is checked: a count from 1 to
 // 999, every name a plain file name (so no name reaches outside the disk or
 // the destination), no destination that is its own source (creating it
-// would empty the source). Every read and write is checked, and a failure
-// ends the copy with the warning for a file that cannot be copied.
+// would empty the source: the files themselves are compared, however a
+// link reaches them). Every read and write is checked; a failure ends the
+// copy with the warning for the disk's file that cannot be read, or the
+// one naming the destination's file that cannot be written.
 #include <windows.h>
 
 #include <algorithm>
@@ -32,6 +34,7 @@ constexpr UINT kBlock = 0x8000;
 char copyBuffer[kBlock];
 
 constexpr UINT kReadFailed = 0xFFFF;
+constexpr UINT kSharingViolation = 32;
 const COLORREF kPanelGrey = RGB(192, 192, 192);
 const char kFromLabel[] = "Copying From :";
 const char kToLabel[] = "Copying To :";
@@ -44,11 +47,21 @@ void Join(char* out, const char* dir, const char* name) {
     std::strcat(out, name);
 }
 
-// Both paths as OpenFile resolves them, compared without case.
-bool SameFile(const char* a, const char* b) {
+// True when `to` is the file `from` (the same DOS path, or another path or
+// link to the same file): with the source held against writing, the
+// destination cannot be opened exclusively then, whatever path reached it.
+bool SameFile(const char* from, const char* to) {
     OFSTRUCT ia{}, ib{};
-    if (OpenFile(a, &ia, OF_PARSE) == HFILE_ERROR || OpenFile(b, &ib, OF_PARSE) == HFILE_ERROR) return false;
-    return lstrcmpi(ia.szPathName, ib.szPathName) == 0;
+    if (OpenFile(from, &ia, OF_PARSE) != HFILE_ERROR && OpenFile(to, &ib, OF_PARSE) != HFILE_ERROR &&
+        lstrcmpi(ia.szPathName, ib.szPathName) == 0)
+        return true;
+    HFILE source = OpenFile(from, &ia, OF_READ | OF_SHARE_DENY_WRITE);
+    if (source == HFILE_ERROR) return false;  // reported when its turn comes
+    HFILE probe = OpenFile(to, &ib, OF_READ | OF_SHARE_EXCLUSIVE);
+    bool held = probe == HFILE_ERROR && ib.nErrCode == kSharingViolation;
+    if (probe != HFILE_ERROR) _lclose(probe);
+    _lclose(source);
+    return held;
 }
 
 DWORD SizeOf(const char* path) {
@@ -64,7 +77,11 @@ DWORD SizeOf(const char* path) {
 // what is wrong.
 UINT CheckList(int count) {
     if (count <= 0 || count > MAX_FILES) return STR_NO_FILES;
+    // The installer copies once per run, so its count starts here: the
+    // bar is of this copy's bytes, also when the copy is run again (the
+    // benchmark's rounds).
     totalBytes = 0;
+    bytesCopied = 0;
     for (int n = 1; n <= count; ++n) {
         char name[13], from[PATH_BUFFER], to[PATH_BUFFER];
         if (!ListedName(n, name)) return STR_BAD_FILE_NAME;
@@ -87,21 +104,22 @@ void DrawPaths(const char* from, const char* to, COLORREF text) {
 
 // The bar and its percentage for the bytes copied so far. A total of zero
 // bytes (every file empty) shows the bar full at 100 %; so does a file that
-// grew since it was measured.
+// grew since it was measured. The whole step (the stale part erased, the
+// fill, the percentage) is drawn on one context, so the screen, shown when
+// a context is released, never has the bar without its percentage.
 void DrawProgress() {
     double ratio = totalBytes ? std::min(1.0, double(bytesCopied) / double(totalBytes)) : 1.0;
     int right = progressBarRect.left + int((progressBarRect.right - progressBarRect.left + 1) * ratio);
     int percent = int(100 * ratio);
     if (right == fillRect.right && percent == shownPercent) return;
+    HDC dc = GetDC(setupWindow);
     RECT stale = {fillRect.right, progressBarRect.top, progressBarRect.right, progressBarRect.bottom};
-    if (stale.right - stale.left > 4) DrawFrame(setupWindow, &stale, 2, FRAME_SUNKEN, HDC(), 255, FRAME_INSTALLER);
+    if (stale.right - stale.left > 4) DrawFrame(HWND(), &stale, 2, FRAME_SUNKEN, dc, 255, FRAME_INSTALLER);
     fillRect = progressBarRect;
     fillRect.right = right;
-    if (fillRect.right > fillRect.left)
-        DrawFrame(setupWindow, &fillRect, 2, FRAME_RAISED, HDC(), 192, FRAME_INSTALLER);
+    if (fillRect.right > fillRect.left) DrawFrame(HWND(), &fillRect, 2, FRAME_RAISED, dc, 192, FRAME_INSTALLER);
     char text[8];
     wsprintf(text, "%d%%", percent);
-    HDC dc = GetDC(setupWindow);
     SetTextColor(dc, RGB(0, 255, 0));
     SetBkMode(dc, TRANSPARENT);
     RECT bar = progressBarRect;
@@ -110,38 +128,55 @@ void DrawProgress() {
     shownPercent = percent;
 }
 
-// Copies one file with its date and time; false after any failure.
-bool CopyOne(const char* from, const char* to) {
+enum class Copied { kOk, kSourceFailed, kDestFailed };
+
+// Copies one file with its date and time. The source is held against
+// writing while it is copied, so no path to it can be emptied meanwhile.
+Copied CopyOne(const char* from, const char* to) {
     OFSTRUCT info{};
-    HFILE source = OpenFile(from, &info, OF_READ);
-    if (source == HFILE_ERROR) return false;
+    HFILE source = OpenFile(from, &info, OF_READ | OF_SHARE_DENY_WRITE);
+    if (source == HFILE_ERROR) return Copied::kSourceFailed;
     unsigned date = 0, time = 0;
     if (_dos_getftime(source, &date, &time) != 0) {
         _lclose(source);
-        return false;
+        return Copied::kSourceFailed;
     }
     HFILE dest = OpenFile(to, &info, OF_CREATE | OF_WRITE);
     if (dest == HFILE_ERROR) {
         _lclose(source);
-        return false;
+        return Copied::kDestFailed;
     }
     DrawPaths(from, to, RGB(0, 0, 255));
-    bool ok = true;
+    Copied result = Copied::kOk;
     UINT got;
     do {
         got = _lread(source, copyBuffer, kBlock);
-        if (got == kReadFailed || (got && _lwrite(dest, copyBuffer, got) != got)) {
-            ok = false;
+        if (got == kReadFailed) {
+            result = Copied::kSourceFailed;
+            break;
+        }
+        if (got && _lwrite(dest, copyBuffer, got) != got) {
+            result = Copied::kDestFailed;
             break;
         }
         bytesCopied += got;
         DrawProgress();
     } while (got == kBlock);
     // The date last: every write would move it again.
-    if (ok && _dos_setftime(dest, date, time) != 0) ok = false;
+    if (result == Copied::kOk && _dos_setftime(dest, date, time) != 0) result = Copied::kDestFailed;
     _lclose(source);
-    if (_lclose(dest) != 0) ok = false;
-    return ok;
+    if (_lclose(dest) != 0 && result == Copied::kOk) result = Copied::kDestFailed;
+    return result;
+}
+
+// The warning for a copy that cannot be written, naming it: the disk is
+// fine, the destination is full, read-only or holds a file in use.
+void WarnCannotWrite(const char* to) {
+    char format[128], text[PATH_BUFFER + 128];
+    if (LoadString(appInstance, STR_CANNOT_WRITE, format, sizeof format) <= 0) format[0] = '\0';
+    wsprintf(text, format, to);
+    MessageBeep((UINT)-1);
+    MessageBox(HWND(), text, nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -209,8 +244,10 @@ int CopyFiles() {
         if (n > 1) DrawPaths(previousFrom, previousTo, kPanelGrey);
         Join(from, sourceDir, name);
         Join(to, destDir, name);
-        if (!CopyOne(from, to)) {
-            ShowWarning(STR_CANNOT_COPY);
+        Copied result = CopyOne(from, to);
+        if (result != Copied::kOk) {
+            if (result == Copied::kDestFailed) WarnCannotWrite(to);
+            else ShowWarning(STR_CANNOT_COPY);
             return 0;
         }
         std::strcpy(previousFrom, from);

@@ -16,7 +16,7 @@ HWND setupWindow;
 int screenWidth, screenHeight;
 char descriptionPath[128];
 char sourceDir[128];
-char destDir[DESTDIR_CHARS + 2];
+char destDir[DESTDIR_BUFFER];
 BOOL createGroup;
 BOOL copyPanelShown;
 HFONT titleFont;
@@ -65,6 +65,15 @@ void TrimBlanks(char* text) {
     size_t start = 0;
     while (text[start] == ' ' || text[start] == '\t') ++start;
     if (start) std::memmove(text, text + start, n - start + 1);
+}
+
+void OnDriveC(char* dir, int size) {
+    if (dir[0] && dir[1] == ':') return;
+    char was[PATH_BUFFER];
+    lstrcpyn(was, dir, sizeof was);
+    lstrcpyn(dir, was[0] == '\\' ? "C:" : "C:\\", size);
+    int used = lstrlen(dir);
+    lstrcpyn(dir + used, was, size - used);
 }
 
 bool IsAcceptableDirectory(const char* path) {
@@ -156,6 +165,9 @@ BOOL CALLBACK StartupDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                     GetDlgItemText(dialog, IDC_DESTDIR, destDir, DESTDIR_CHARS + 1);
                     TrimBlanks(destDir);
                     if (!destDir[0]) std::strcpy(destDir, kBlankDir);
+                    // The destination is a directory of C:, whatever the
+                    // current drive: only a typed drive reaches another one.
+                    OnDriveC(destDir, DESTDIR_BUFFER - 1);
                     // The directory becomes part of Program Manager's commands
                     // and of the player's path: characters that would end an
                     // argument there are refused here, and the user types again.

@@ -20,6 +20,7 @@ constexpr UINT STR_GROUP_REFUSED = 12;    // Program Manager refused a command
 constexpr UINT STR_ALREADY_RUNNING = 13;
 constexpr UINT STR_BAD_FILE_NAME = 14;    // the description file names a file that is no plain name
 constexpr UINT STR_DEST_IS_SOURCE = 15;
+constexpr UINT STR_CANNOT_WRITE = 16;     // a copy cannot be made or written (names it, "%s")
 
 // ---- Dialog STARTUP --------------------------------------------------------
 #define STARTUP_TEMPLATE "STARTUP"
@@ -29,8 +30,10 @@ constexpr int IDC_DESTDIR = 200;
 constexpr int IDC_CREATE_GROUP = 1124;
 
 // ---- State -----------------------------------------------------------------
-// destDir holds at most 127 typed characters and the backslash appended.
+// destDir holds at most 127 typed characters, the "C:\" put before a
+// directory typed without its drive, and the backslash appended.
 constexpr int DESTDIR_CHARS = 127;
+constexpr int DESTDIR_BUFFER = DESTDIR_CHARS + 5;
 constexpr int PATH_BUFFER = 260;  // a directory and a file name
 
 extern HINSTANCE appInstance;
@@ -38,7 +41,7 @@ extern HWND setupWindow;
 extern int screenWidth, screenHeight;
 extern char descriptionPath[128];
 extern char sourceDir[128];
-extern char destDir[DESTDIR_CHARS + 2];
+extern char destDir[DESTDIR_BUFFER];
 extern BOOL createGroup;
 extern BOOL copyPanelShown;
 extern HFONT titleFont;
@@ -50,6 +53,9 @@ int RunInstaller(HINSTANCE instance, HINSTANCE previous);
 LRESULT CALLBACK SetupWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CALLBACK StartupDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void TrimBlanks(char* text);
+// The directory typed as the destination, on drive C: unless it names a
+// drive ("TAMBORO" is C:\TAMBORO, "\APPS" C:\APPS).
+void OnDriveC(char* dir, int size);
 int MakeDirectories(const char* path);
 // True when a typed directory can stand in a command to Program Manager:
 // no ',', '(', ')', '[', ']', '"', blank or control character.

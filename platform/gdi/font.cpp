@@ -237,8 +237,8 @@ const Glyph& RealFont::Get(unsigned char c) {
     std::lock_guard<std::mutex> lock(sys.mutex);
     Glyph& g = glyphs[c];
     FT_Face face = impl->face;
-    // Text is single-byte ANSI: bytes are Latin-1 code points.
-    FT_UInt index = FT_Get_Char_Index(face, FT_ULong(c));
+    // Text is single-byte ANSI (code page 1252): "\x80" is the euro sign.
+    FT_UInt index = FT_Get_Char_Index(face, FT_ULong(kernel::AnsiCodePoint(c)));
     if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0) {
         FT_GlyphSlot slot = face->glyph;
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {

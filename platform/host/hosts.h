@@ -100,8 +100,8 @@ std::string LineMessage(const Action& a, const std::string& reason);
 // 0 when no punctuation key does.
 unsigned PunctuationVk(char plain);
 // The first character of UTF-8 text as the programs' 8-bit character
-// (Latin-1), 0 when it has none; *used gets the bytes it takes (0 at the
+// (ANSI, code page 1252), 0 when it has none; *used gets the bytes it takes (0 at the
 // text's end).
-char Latin1Char(const char* utf8, size_t* used);
+char AnsiChar(const char* utf8, size_t* used);
 
 }  // namespace plat::host

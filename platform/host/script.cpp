@@ -168,7 +168,7 @@ bool ToLatin1(const std::string& utf8, std::string* out) {
     out->clear();
     for (const char* p = utf8.c_str(); *p;) {
         size_t used = 0;
-        char c = Latin1Char(p, &used);
+        char c = AnsiChar(p, &used);
         if (!c) return false;
         out->push_back(c);
         p += used;
@@ -341,20 +341,8 @@ unsigned PunctuationVk(char plain) {
     return 0;
 }
 
-char Latin1Char(const char* utf8, size_t* used) {
-    const unsigned char* u = reinterpret_cast<const unsigned char*>(utf8);
-    if (u[0] == 0) { *used = 0; return 0; }
-    if (u[0] < 0x80) { *used = 1; return char(u[0]); }
-    size_t n = (u[0] & 0xE0) == 0xC0 ? 2 : (u[0] & 0xF0) == 0xE0 ? 3 : 4;
-    for (size_t i = 1; i < n; ++i)
-        if (u[i] == 0) { *used = i; return 0; }
-    *used = n;
-    if (n == 2) {
-        unsigned cp = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
-        if (cp < 0x100) return char(cp);
-    }
-    return 0;
-}
+// Typed text is UTF-8; the programs' characters are ANSI (code page 1252).
+char AnsiChar(const char* utf8, size_t* used) { return kernel::Utf8CharToAnsi(utf8, used); }
 
 }  // namespace plat::host
 

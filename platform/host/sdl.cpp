@@ -158,7 +158,7 @@ void Handle(const SDL_Event& e) {
     if (e.type == SDL_TEXTINPUT) {
         size_t used = 0;
         const char* t = e.text.text;
-        char ch = Latin1Char(t, &used);
+        char ch = AnsiChar(t, &used);
         if (g.pendingKey) {
             g.pendingCh = ch ? ch : g.pendingCh;
             FlushPendingKey();
@@ -166,7 +166,7 @@ void Handle(const SDL_Event& e) {
         }
         // Text without a key of its own (composed characters).
         while (*t) {
-            ch = Latin1Char(t, &used);
+            ch = AnsiChar(t, &used);
             if (!used) break;
             t += used;
             if (ch) {

@@ -21,7 +21,7 @@ namespace {
 
 // Window texts are the programs' 8-bit characters (Latin-1); the desktop
 // wants UTF-8.
-std::string Utf8(const std::string& latin1) { return kernel::Latin1ToUtf8(latin1); }
+std::string Utf8(const std::string& ansi) { return kernel::AnsiToUtf8(ansi); }
 
 bool IsMenu(const user::Window* w) { return w->cls && w->cls->name == "#32768"; }
 
@@ -58,15 +58,33 @@ public:
     NativeDesktop(SDL_Rect display, int scale) : display_(display), scale_(scale) {}
 
     void Present() override {
+        std::vector<user::Window*> visible;
         std::set<uint16_t> alive;
         for (HWND h : user::TopLevelWindows()) {
             user::Window* w = user::Get(h);
             if (!w || !(w->style & WS_VISIBLE) || w->destroyed) continue;
             alive.insert(h.v);
-            Sync(w, shown_[h.v]);
+            visible.push_back(w);
         }
-        for (auto it = shown_.begin(); it != shown_.end();)
-            it = alive.count(it->first) ? std::next(it) : shown_.erase(it);
+        // Windows gone leave the desktop first. A desktop without a
+        // compositor keeps their picture where they were until the windows
+        // beneath draw again, and a program drawing without fetching
+        // messages (the installer's copy) never hears that they should: so
+        // every window is shown whole then, not only what changed in it.
+        bool gone = false;
+        for (auto it = shown_.begin(); it != shown_.end();) {
+            if (alive.count(it->first)) {
+                ++it;
+            } else {
+                it = shown_.erase(it);
+                gone = true;
+            }
+        }
+        for (user::Window* w : visible) {
+            Shown& s = shown_[w->hwnd.v];
+            if (gone && s.window && !w->minimized) s.window->Show(w->surface, true);
+            Sync(w, s);
+        }
         // The window the program activated takes the keyboard on the desktop
         // too (a dialog that opened); a desktop that already gave it, or
         // that gave it to another application, is left alone.

@@ -12,6 +12,12 @@
 // directory and its SYSTEM directory. OF_CREATE never searches: it creates
 // (or empties) the file where the name says. The full path OpenFile
 // reports is the DOS path in upper case, as the interface gives it.
+//
+// Share modes (OF_SHARE_*) hold among the program's own handles, for the
+// file itself, whatever path or link reached it: an open that a handle
+// held forbids fails with the sharing violation (error 32) before the
+// file is touched, so OF_CREATE never empties a file held against writing.
+// Compatibility mode forbids nothing.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -25,7 +31,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <set>
+#include <map>
 #include <string>
 
 #include "kernel/internal.h"
@@ -33,9 +39,18 @@
 
 namespace {
 
+// Every descriptor opened here, with the file it reaches and how it was
+// opened: its access (kRead, kWrite) and the accesses its share mode
+// denies to other opens of the same file.
+constexpr unsigned kRead = 1, kWrite = 2;
+struct Held {
+    dev_t dev;
+    ino_t ino;
+    unsigned access, denies;
+};
 struct OpenFiles {
     std::mutex mutex;
-    std::set<int> fds;
+    std::map<int, Held> fds;
 };
 
 OpenFiles& Open() {
@@ -49,11 +64,46 @@ bool IsOurs(int fd) {
     return o.fds.count(fd) != 0;
 }
 
-HFILE Remember(int fd) {
-    if (fd < 0) return HFILE_ERROR;
+unsigned AccessOf(int flags) {
+    switch (flags & O_ACCMODE) {
+        case O_WRONLY: return kWrite;
+        case O_RDWR: return kRead | kWrite;
+        default: return kRead;
+    }
+}
+
+// The share modes of OpenFile and _lopen. Compatibility mode denies
+// nothing among the handles of one program.
+unsigned DeniedBy(UINT style) {
+    switch (style & 0x70) {
+        case OF_SHARE_EXCLUSIVE: return kRead | kWrite;
+        case OF_SHARE_DENY_WRITE: return kWrite;
+        case OF_SHARE_DENY_READ: return kRead;
+        default: return 0;
+    }
+}
+
+// True when the file at `host` (links followed: a symbolic or hard link
+// reaches the same file) is held by a handle that denies `access`, or
+// holds an access that `denies` takes away. The host has no such modes
+// between processes, so they hold among the program's own handles.
+bool ShareConflict(const std::string& host, unsigned access, unsigned denies) {
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return false;
     OpenFiles& o = Open();
     std::lock_guard<std::mutex> lock(o.mutex);
-    o.fds.insert(fd);
+    for (const auto& [fd, h] : o.fds)
+        if (h.dev == st.st_dev && h.ino == st.st_ino && ((h.denies & access) || (denies & h.access))) return true;
+    return false;
+}
+
+HFILE Remember(int fd, int flags, UINT style) {
+    if (fd < 0) return HFILE_ERROR;
+    struct stat st{};
+    fstat(fd, &st);
+    OpenFiles& o = Open();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.fds[fd] = Held{st.st_dev, st.st_ino, AccessOf(flags), DeniedBy(style)};
     return fd;
 }
 
@@ -97,7 +147,9 @@ UINT DosError(int err) {
         case EACCES:
         case EPERM:
         case EROFS:
+        case ETXTBSY:            // a program that is running
         case EISDIR: return 5;   // access denied
+        case EBUSY: return 32;   // sharing violation
         default: return 31;      // general failure
     }
 }
@@ -117,7 +169,7 @@ void FillInfo(LPOFSTRUCT info, const std::string& host, UINT error) {
 // The end of OpenFile once `open` has answered for `host`: the report in
 // `info`, and the handle kept (or, for OF_EXIST, closed again: the
 // interface opens and closes, and the handle is only news).
-HFILE Opened(int fd, const std::string& host, LPOFSTRUCT info, UINT style) {
+HFILE Opened(int fd, int flags, const std::string& host, LPOFSTRUCT info, UINT style) {
     if (fd < 0) {
         FillInfo(info, host, DosError(errno));
         return HFILE_ERROR;
@@ -127,7 +179,17 @@ HFILE Opened(int fd, const std::string& host, LPOFSTRUCT info, UINT style) {
         close(fd);
         return fd;
     }
-    return Remember(fd);
+    return Remember(fd, flags, style);
+}
+
+// open(), unless a handle of the program's own forbids it (checked before
+// the file is opened, so a file held is never emptied); -1 with EBUSY then.
+int OpenShared(const std::string& host, int flags, UINT style, mode_t mode = 0) {
+    if (ShareConflict(host, AccessOf(flags), DeniedBy(style))) {
+        errno = EBUSY;
+        return -1;
+    }
+    return open(host.c_str(), flags, mode);
 }
 
 }  // namespace
@@ -187,8 +249,8 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
         }
         int access = AccessFlags(style);
         if (access == O_RDONLY) access = O_RDWR;  // a created file is for writing
-        return Opened(open(host.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, CreateMode(host)), host, info,
-                      style);
+        int flags = access | O_CREAT | O_TRUNC | O_CLOEXEC;
+        return Opened(OpenShared(host, flags, style, CreateMode(host)), flags, host, info, style);
     }
     std::string host = plat::kernel::SearchFile(name.c_str());
     if (host.empty()) {
@@ -206,13 +268,15 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT info, UINT style) {
         FillInfo(info, host, 0);
         return 1;
     }
-    return Opened(open(host.c_str(), AccessFlags(style) | O_CLOEXEC), host, info, style);
+    int flags = AccessFlags(style) | O_CLOEXEC;
+    return Opened(OpenShared(host, flags, style), flags, host, info, style);
 }
 
 HFILE _lopen(LPCSTR path, int mode) {
     std::string host = plat::HostPath(path);
     if (host.empty() || IsDirectory(host)) return HFILE_ERROR;
-    return Remember(open(host.c_str(), AccessFlags(static_cast<UINT>(mode)) | O_CLOEXEC));
+    int flags = AccessFlags(static_cast<UINT>(mode)) | O_CLOEXEC;
+    return Remember(OpenShared(host, flags, static_cast<UINT>(mode)), flags, static_cast<UINT>(mode));
 }
 
 HFILE _lcreat(LPCSTR path, int attribute) {
@@ -220,7 +284,8 @@ HFILE _lcreat(LPCSTR path, int attribute) {
     if (host.empty()) return HFILE_ERROR;
     // Attribute 1 is "read-only": the file is still opened for writing now.
     mode_t mode = (attribute & 1) ? (CreateMode(host) & 0555) : CreateMode(host);
-    return Remember(open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+    int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
+    return Remember(OpenShared(host, flags, OF_SHARE_COMPAT, mode), flags, OF_SHARE_COMPAT);
 }
 
 void plat::SetFileReadHook(FileReadHook hook) { ReadHook() = std::move(hook); }
@@ -272,6 +337,26 @@ HFILE _lclose(HFILE file) {
 
 // DOS date: bits 15-9 year since 1980, 8-5 month, 4-0 day.
 // DOS time: bits 15-11 hours, 10-5 minutes, 4-0 seconds / 2. Local time.
+//
+// A local time in the hour repeated when the clocks go back names two
+// moments, and a DOS time does not say which. The moments read last by
+// _dos_getftime are remembered, so that a time read from one file and
+// given to another (a copy) lands on the moment it came from; a time
+// never read takes the earlier of the two.
+namespace {
+
+struct ReadTimes {
+    std::mutex mutex;
+    std::map<uint32_t, time_t> moments;  // date << 16 | time -> the moment, to 2 s
+};
+
+ReadTimes& Read() {
+    static ReadTimes* r = new ReadTimes;
+    return *r;
+}
+
+}  // namespace
+
 unsigned _dos_getftime(HFILE file, unsigned* date, unsigned* time) {
     struct stat st;
     if (!IsOurs(file) || fstat(file, &st) != 0) return 6;  // invalid handle
@@ -286,8 +371,16 @@ unsigned _dos_getftime(HFILE file, unsigned* date, unsigned* time) {
         tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
     }
     if (year > 2107) year = 2107;
-    if (date) *date = static_cast<unsigned>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-    if (time) *time = static_cast<unsigned>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    unsigned d = static_cast<unsigned>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    unsigned tt = static_cast<unsigned>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    {
+        ReadTimes& r = Read();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.moments.size() > 256) r.moments.clear();
+        r.moments[(d << 16) | tt] = t - (tm.tm_sec & 1);
+    }
+    if (date) *date = d;
+    if (time) *time = tt;
     return 0;
 }
 
@@ -300,9 +393,35 @@ unsigned _dos_setftime(HFILE file, unsigned date, unsigned time) {
     tm.tm_hour = static_cast<int>((time >> 11) & 0x1F);
     tm.tm_min = static_cast<int>((time >> 5) & 0x3F);
     tm.tm_sec = static_cast<int>(time & 0x1F) * 2;
-    tm.tm_isdst = -1;
-    time_t t = mktime(&tm);
-    if (t == static_cast<time_t>(-1)) return 1;
+    // The moment under summer time and under standard time; both are the
+    // local time asked for only in the repeated hour.
+    time_t candidates[2];
+    int valid = 0;
+    for (int dst : {1, 0}) {
+        struct tm probe = tm;
+        probe.tm_isdst = dst;
+        time_t t = mktime(&probe);
+        if (t == static_cast<time_t>(-1)) continue;
+        if (probe.tm_hour != tm.tm_hour || probe.tm_min != tm.tm_min || probe.tm_mday != tm.tm_mday) continue;
+        candidates[valid++] = t;
+    }
+    time_t t;
+    if (valid == 0) {
+        // A time the clocks skip: as mktime takes it.
+        struct tm probe = tm;
+        probe.tm_isdst = -1;
+        t = mktime(&probe);
+        if (t == static_cast<time_t>(-1)) return 1;
+    } else {
+        t = std::min(candidates[0], candidates[valid - 1]);
+        if (valid == 2 && candidates[0] != candidates[1]) {
+            ReadTimes& r = Read();
+            std::lock_guard<std::mutex> lock(r.mutex);
+            auto known = r.moments.find((date << 16) | time);
+            if (known != r.moments.end() && (known->second == candidates[0] || known->second == candidates[1]))
+                t = known->second;
+        }
+    }
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = t;
     times[0].tv_nsec = times[1].tv_nsec = 0;

@@ -64,8 +64,23 @@ std::string DosPath(const std::string& hostPath);
 namespace kernel {
 std::string UpperAscii(std::string s);
 std::string LowerAscii(std::string s);
-// The programs' 8-bit (ANSI, Latin-1) text as UTF-8, for the host.
-std::string Latin1ToUtf8(const std::string& latin1);
+// The programs' text is the ANSI code page (1252); the host's file names,
+// the desktop's texts and the bus's are UTF-8. These convert at the
+// boundary, both ways.
+std::string AnsiToUtf8(const std::string& ansi);
+// The character (Unicode code point) of one ANSI byte.
+unsigned AnsiCodePoint(unsigned char c);
+// False (and `ansi` untouched) for text that is not well-formed UTF-8 or
+// holds a character the code page has not.
+bool Utf8ToAnsi(const std::string& utf8, std::string* ansi);
+bool IsUtf8(const std::string& text);
+// A host file name as the programs see it: its ANSI spelling, or its own
+// bytes when the code page cannot show it, so that the name given back
+// still reaches the file (HostPath tries the bytes as they stand too).
+std::string HostNameToAnsi(const std::string& name);
+// The first character of UTF-8 text (typed text) as ANSI, 0 when the code
+// page has none; `used` is the bytes it took (0 at the end of the text).
+char Utf8CharToAnsi(const char* utf8, size_t* used);
 }  // namespace kernel
 
 // ---- Handles -------------------------------------------------------------

@@ -6,7 +6,11 @@
 //
 // Each component of a DOS path is matched without regard to case against
 // what exists on the host; a component that matches nothing (a file about
-// to be created) keeps the spelling the program gave. Both '\' and '/'
+// to be created) keeps the spelling the program gave. The programs' names
+// are ANSI (code page 1252), the host's UTF-8: a component is made UTF-8
+// on its way to the host and back to ANSI on its way to the program; a
+// host name the code page cannot show is given to the program as its own
+// bytes, which lead back to it. Both '\' and '/'
 // separate components, and "." and ".." are resolved before the host is
 // asked, so a path can never climb above its drive's root.
 //
@@ -197,20 +201,24 @@ bool SplitDosPath(const char* path, char* drive, std::vector<std::string>* compo
 
 std::string MatchEntry(const std::string& hostDir, const std::string& name) {
     std::string base = hostDir == "/" ? "/" : hostDir + "/";
-    std::string exact = base + name;
+    // The name is ANSI; the host's is UTF-8. A name the code page cannot
+    // show comes back as the host's own bytes (DosPath), so those are tried
+    // as they stand too.
+    std::string host = AnsiToUtf8(name);
     struct stat st;
-    if (lstat(exact.c_str(), &st) == 0) return exact;
+    if (lstat((base + host).c_str(), &st) == 0) return base + host;
+    if (host != name && lstat((base + name).c_str(), &st) == 0) return base + name;
     DIR* d = opendir(hostDir.c_str());
-    if (!d) return exact;
+    if (!d) return base + host;
     std::string best;
     while (dirent* e = readdir(d)) {
         // Several spellings may match on a case-sensitive host; the
         // smallest one wins so that every run picks the same file.
-        if (strcasecmp(e->d_name, name.c_str()) == 0 && (best.empty() || best > e->d_name))
+        if (lstrcmpi(HostNameToAnsi(e->d_name).c_str(), name.c_str()) == 0 && (best.empty() || best > e->d_name))
             best = e->d_name;
     }
     closedir(d);
-    return best.empty() ? exact : base + best;
+    return base + (best.empty() ? host : best);
 }
 
 }  // namespace kernel
@@ -234,9 +242,17 @@ std::string DosPath(const std::string& hostPath) {
     }
     std::string norm = p.lexically_normal().string();
     while (norm.size() > 1 && norm.back() == '/') norm.pop_back();
+    // Each host name as the programs spell it (HostNameToAnsi).
     auto dos = [](char drive, const std::string& rest) {
         std::string out = std::string(1, drive) + ":\\";
-        for (char c : rest) out += c == '/' ? '\\' : c;
+        size_t i = 0;
+        while (i < rest.size()) {
+            size_t j = rest.find('/', i);
+            if (j == std::string::npos) j = rest.size();
+            if (i) out += '\\';
+            out += kernel::HostNameToAnsi(rest.substr(i, j - i));
+            i = j + 1;
+        }
         return out;
     };
     std::string rest;

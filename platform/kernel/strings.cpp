@@ -213,15 +213,123 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...) {
     return static_cast<int>(out.size());
 }
 
-std::string plat::kernel::Latin1ToUtf8(const std::string& latin1) {
-    std::string out;
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
+// ---- The ANSI code page and UTF-8 ------------------------------------------
+//
+// The programs' text is code page 1252; host names, desktop texts and bus
+// texts are UTF-8. The five bytes 1252 leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) stand for the control characters of the same number, so every
+// byte has exactly one character and back.
+
+namespace {
+
+const char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+unsigned AnsiToCode(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c; }
+
+// The 1252 byte of a character, or -1 when the code page has none.
+int CodeToAnsi(unsigned code) {
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return int(code);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == code) return 0x80 + i;
+    return -1;
+}
+
+// One character of UTF-8 at `p` (of `n` bytes): its code and length, or a
+// length of 0 for a byte that starts no well-formed character.
+size_t DecodeUtf8(const unsigned char* p, size_t n, unsigned* code) {
+    if (n == 0) return 0;
+    if (p[0] < 0x80) {
+        *code = p[0];
+        return 1;
     }
+    size_t len = (p[0] & 0xE0) == 0xC0 ? 2 : (p[0] & 0xF0) == 0xE0 ? 3 : (p[0] & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || len > n) return 0;
+    unsigned c = p[0] & (0x7F >> len);
+    for (size_t i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    static const unsigned kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;  // overlong, surrogate
+    *code = c;
+    return len;
+}
+
+void EncodeUtf8(unsigned c, std::string* out) {
+    if (c < 0x80) {
+        *out += char(c);
+    } else if (c < 0x800) {
+        *out += char(0xC0 | (c >> 6));
+        *out += char(0x80 | (c & 0x3F));
+    } else {
+        *out += char(0xE0 | (c >> 12));
+        *out += char(0x80 | ((c >> 6) & 0x3F));
+        *out += char(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+unsigned plat::kernel::AnsiCodePoint(unsigned char c) { return AnsiToCode(c); }
+
+std::string plat::kernel::AnsiToUtf8(const std::string& ansi) {
+    std::string out;
+    out.reserve(ansi.size());
+    for (unsigned char c : ansi) EncodeUtf8(AnsiToCode(c), &out);
     return out;
+}
+
+bool plat::kernel::Utf8ToAnsi(const std::string& utf8, std::string* ansi) {
+    std::string out;
+    auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (size_t i = 0, n = utf8.size(); i < n;) {
+        unsigned code = 0;
+        size_t len = DecodeUtf8(p + i, n - i, &code);
+        int c = len ? CodeToAnsi(code) : -1;
+        if (c < 0) return false;
+        out += char(c);
+        i += len;
+    }
+    *ansi = std::move(out);
+    return true;
+}
+
+bool plat::kernel::IsUtf8(const std::string& text) {
+    auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned code;
+    for (size_t i = 0, n = text.size(); i < n;) {
+        size_t len = DecodeUtf8(p + i, n - i, &code);
+        if (!len) return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string plat::kernel::HostNameToAnsi(const std::string& name) {
+    std::string ansi;
+    return Utf8ToAnsi(name, &ansi) ? ansi : name;
+}
+
+char plat::kernel::Utf8CharToAnsi(const char* utf8, size_t* used) {
+    auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    size_t n = 0;
+    while (n < 4 && p[n]) ++n;
+    if (n == 0) {
+        *used = 0;
+        return 0;
+    }
+    unsigned code = 0;
+    size_t len = DecodeUtf8(p, n, &code);
+    if (!len) {
+        // A malformed byte is stepped over alone.
+        *used = 1;
+        return 0;
+    }
+    *used = len;
+    int c = CodeToAnsi(code);
+    return c < 0 ? 0 : char(c);
 }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 
 #include "kernel/kernel.h"
 #include "shell/icon_theme.h"
@@ -28,7 +30,7 @@ std::string Home(const char* variable, const char* fallback) {
     return std::string(home && *home ? home : "/") + "/" + fallback;
 }
 
-std::string Utf8(const std::string& ansi) { return kernel::Latin1ToUtf8(ansi); }
+std::string Utf8(const std::string& ansi) { return kernel::AnsiToUtf8(ansi); }
 
 // The ASCII control characters a desktop entry can carry only as the
 // escapes \n, \t and \r; every other one it cannot carry at all.
@@ -82,6 +84,34 @@ bool WriteWhole(const std::string& path, const std::string& text) {
         return false;
     }
     return true;
+}
+
+// Groups made by CreateMenuGroup that have no item yet: their files are
+// written with their first item, so a group whose item is refused leaves
+// nothing behind (a menu without items is not shown anyway).
+std::set<std::string>& NewGroups() {
+    static std::set<std::string> groups;
+    return groups;
+}
+
+// What a file held before it was replaced, so that a refused item can put
+// it back; `existed` false when there was no file.
+struct Saved {
+    std::string path, text;
+    bool existed = false;
+};
+Saved Save(const std::string& path) {
+    Saved s{path, {}, false};
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        s.existed = true;
+        s.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return s;
+}
+void Restore(const Saved& s) {
+    if (s.existed) WriteWhole(s.path, s.text);
+    else std::remove(s.path.c_str());
 }
 
 std::string Xml(const std::string& ansi) {
@@ -139,9 +169,11 @@ bool WriteMenu(const std::string& group) {
 std::string DataHome() { return Home("XDG_DATA_HOME", ".local/share"); }
 std::string ConfigHome() { return Home("XDG_CONFIG_HOME", ".config"); }
 
-std::string StringValue(const std::string& ansi) {
+std::string StringValue(const std::string& ansi) { return Utf8Value(Utf8(ansi)); }
+
+std::string Utf8Value(const std::string& utf8) {
     std::string out;
-    for (char c : Utf8(ansi)) {
+    for (char c : utf8) {
         switch (c) {
             case '\\': out += "\\\\"; break;
             case '\n': out += "\\n"; break;
@@ -157,12 +189,12 @@ std::string StringValue(const std::string& ansi) {
     return out;
 }
 
-std::string ExecArgument(const std::string& ansi) {
+std::string ExecArgument(const std::string& text) {
     static const char kReserved[] = " \t\n\"'\\><~|&;$*?#()`";
-    bool quote = ansi.empty() || ansi.find_first_of(kReserved, 0, sizeof kReserved - 1) != std::string::npos;
+    bool quote = text.empty() || text.find_first_of(kReserved, 0, sizeof kReserved - 1) != std::string::npos;
     std::string out;
     if (quote) out += '"';
-    for (char c : ansi) {
+    for (char c : text) {
         if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) out += '\\';
         if (c == '%') out += '%';  // a literal percent sign, not a field code
         out += c;
@@ -175,20 +207,31 @@ std::string ItemFile(const std::string& group, const std::string& itemName) {
     return ApplicationsDir() + "/" + GroupId(group) + "--" + Slug(itemName, "item") + ".desktop";
 }
 
-bool GroupExists(const std::string& group) { return access(DirectoryFile(group).c_str(), F_OK) == 0; }
+bool GroupExists(const std::string& group) {
+    return NewGroups().count(GroupId(group)) || access(DirectoryFile(group).c_str(), F_OK) == 0;
+}
 
 bool CreateMenuGroup(const std::string& group) {
-    std::string entry =
-        "[Desktop Entry]\n"
-        "Type=Directory\n"
-        "Name=" + StringValue(group) + "\n";
-    return WriteWhole(DirectoryFile(group), entry) && WriteMenu(group);
+    if (access(DirectoryFile(group).c_str(), F_OK) == 0) return true;
+    // Nothing is written yet, but a group whose files could never be
+    // written is refused now: its folders are made (they are the desktop's
+    // own) and must be writable.
+    for (const std::string& dir : {std::filesystem::path(DirectoryFile(group)).parent_path().string(),
+                                   std::filesystem::path(MenuFile(group)).parent_path().string(), ApplicationsDir()}) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (access(dir.c_str(), W_OK) != 0) return false;
+    }
+    NewGroups().insert(GroupId(group));
+    return true;
 }
 
 bool AddMenuItem(const std::string& group, const MenuItem& item) {
     // A program, argument or directory that an entry cannot carry is
     // refused rather than changed: the item would start something else.
-    if (!Carried(item.program) || !Carried(item.workDir) || !std::all_of(item.args.begin(), item.args.end(), Carried))
+    // They are host text, which an entry holds only when it is UTF-8.
+    auto carried = [](const std::string& t) { return Carried(t) && kernel::IsUtf8(t); };
+    if (!carried(item.program) || !carried(item.workDir) || !std::all_of(item.args.begin(), item.args.end(), carried))
         return false;
     std::string exec = ExecArgument(item.program);
     for (const std::string& a : item.args) exec += " " + ExecArgument(a);
@@ -196,11 +239,27 @@ bool AddMenuItem(const std::string& group, const MenuItem& item) {
         "[Desktop Entry]\n"
         "Type=Application\n"
         "Name=" + StringValue(item.name) + "\n"
-        "Exec=" + StringValue(exec) + "\n"
-        "Path=" + StringValue(item.workDir) + "\n"
+        "Exec=" + Utf8Value(exec) + "\n"
+        "Path=" + Utf8Value(item.workDir) + "\n"
         "Terminal=false\n";
+    // The item, the group's directory entry when it has none yet, and the
+    // menu; when one of them cannot be written, what this call wrote goes.
+    Saved itemWas = Save(ItemFile(group, item.name));
+    Saved directoryWas = Save(DirectoryFile(group));
+    Saved menuWas = Save(MenuFile(group));
     if (!item.icon.empty()) entry += "Icon=" + StringValue(item.icon) + "\n";
-    return WriteWhole(ItemFile(group, item.name), entry) && WriteMenu(group);
+    bool ok = WriteWhole(ItemFile(group, item.name), entry);
+    if (ok && !directoryWas.existed)
+        ok = WriteWhole(DirectoryFile(group), "[Desktop Entry]\nType=Directory\nName=" + StringValue(group) + "\n");
+    if (ok) ok = WriteMenu(group);
+    if (!ok) {
+        Restore(itemWas);
+        Restore(directoryWas);
+        Restore(menuWas);
+        return false;
+    }
+    NewGroups().erase(GroupId(group));
+    return true;
 }
 
 bool DeleteMenuItem(const std::string& group, const std::string& itemName) {
@@ -210,7 +269,8 @@ bool DeleteMenuItem(const std::string& group, const std::string& itemName) {
 }
 
 bool DeleteMenuGroup(const std::string& group) {
-    if (!GroupExists(group)) return false;
+    bool wasNew = NewGroups().erase(GroupId(group)) != 0;
+    if (access(DirectoryFile(group).c_str(), F_OK) != 0) return wasNew;
     bool ok = true;
     for (const std::string& f : ItemFiles(group)) {
         ok &= std::remove((ApplicationsDir() + "/" + f).c_str()) == 0;

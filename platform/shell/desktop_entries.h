@@ -14,9 +14,10 @@ namespace plat::shell {
 std::string DataHome();
 std::string ConfigHome();
 
-// One program item. Texts are ANSI (Latin-1), as the programs write them;
-// `program` is the host path of the program to start, `args` its
-// arguments, `workDir` the host directory it starts in.
+// One program item. `name` is ANSI (code page 1252), as the programs write
+// it; `program` (the host path of the program to start), `args` (its
+// arguments) and `workDir` (the host directory it starts in) are host
+// text, UTF-8, written as they stand.
 struct MenuItem {
     std::string name;
     std::string program;
@@ -30,11 +31,14 @@ struct MenuItem {
 //   <config>/menus/applications-merged/tamboro-<group>.menu the menu
 //   <data>/applications/tamboro-<group>--<item>.desktop     each item
 // <group> and <item> are the names in lower-case letters and digits, any
-// other run of characters one '-'. Each returns false when a file cannot
-// be written (or, for the deletions, when there is nothing to delete);
-// AddMenuItem also when the program, an argument or the directory holds
-// an ASCII control character other than newline, tab and return, which a
-// desktop entry cannot carry.
+// other run of characters one '-'. A new group's files are written with
+// its first item: a group without items leaves no file (GroupExists knows
+// it all the same), and an item refused leaves every file as it was. Each
+// returns false when a file cannot be written (or, for the deletions, when
+// there is nothing to delete); CreateMenuGroup when the desktop's folders
+// cannot be written; AddMenuItem also when the program, an argument or
+// the directory holds an ASCII control character other than newline, tab
+// and return, or is not UTF-8, which a desktop entry cannot carry.
 bool GroupExists(const std::string& group);
 bool CreateMenuGroup(const std::string& group);
 bool AddMenuItem(const std::string& group, const MenuItem& item);
@@ -52,12 +56,13 @@ std::string ItemFile(const std::string& group, const std::string& itemName);
 // (progman.cpp).
 bool ExecuteProgmanCommands(const std::string& text, std::string* currentGroup);
 
-// Desktop-entry escaping, for the tests: a string value (ANSI made UTF-8,
-// backslash, newline, tab, return escaped, a leading blank as \s, any other
-// ASCII control character left out), and one
-// argument of an Exec line (quoted when it holds a reserved character, with
-// ", `, $ and \ escaped inside the quotes, % doubled).
+// Desktop-entry escaping, for the tests: a string value (of UTF-8 text,
+// or of ANSI text made UTF-8 first: backslash, newline, tab, return
+// escaped, a leading blank as \s, any other ASCII control character left
+// out), and one argument of an Exec line (quoted when it holds a reserved
+// character, with ", `, $ and \ escaped inside the quotes, % doubled).
 std::string StringValue(const std::string& ansi);
-std::string ExecArgument(const std::string& ansi);
+std::string Utf8Value(const std::string& utf8);
+std::string ExecArgument(const std::string& text);
 
 }  // namespace plat::shell

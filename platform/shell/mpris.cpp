@@ -130,7 +130,7 @@ Shown Show(Service* s) {
 }
 
 // The program's text (code page 1252) as the bus carries it (UTF-8).
-std::string Utf8(const char* text) { return plat::kernel::Latin1ToUtf8(text); }
+std::string Utf8(const char* text) { return plat::kernel::AnsiToUtf8(text); }
 
 int64_t Microseconds(uint32_t frames) { return int64_t(frames) * 1000000 / kFps; }
 

@@ -162,7 +162,14 @@ std::string ItemIcon(const std::string& iconFile, const std::string& indexText, 
 
 // AddItem(CmdLine[, Name[, IconPath[, IconIndex[, X, Y[, DefDir ...]]]]]):
 // the item starts the program with the prefix of this platform, in the
-// default directory or else the program's own folder.
+// default directory or else the program's own folder. The command line is
+// ANSI; the item's paths are the host's (UTF-8).
+//
+// `env` takes every word holding '=' before the program for one more
+// setting, so a program whose path holds one is started by its name from
+// its own folder (`env -C FOLDER`), which is then also the directory it
+// starts in; a program whose own name holds one cannot be started through
+// `env` at all and is refused.
 bool AddItem(const Command& c, const std::string& group) {
     if (group.empty()) return false;
     std::vector<std::string> words = SplitCommandLine(Arg(c, 0));
@@ -170,21 +177,34 @@ bool AddItem(const Command& c, const std::string& group) {
     std::string program = HostPath(words[0].c_str());
     if (program.empty()) return false;
     program = Absolute(program);
+    std::filesystem::path programPath(program);
     MenuItem item;
     item.name = Arg(c, 1);
     if (item.name.empty()) {
-        std::string base = std::filesystem::path(program).stem().string();
+        std::string base = kernel::HostNameToAnsi(programPath.stem().string());
         item.name = base.empty() ? words[0] : base;
     }
-    item.program = "env";
-    item.args.push_back("TAMBORO_ROOT=" + Absolute(RootDir()));
-    item.args.push_back(program);
-    item.args.insert(item.args.end(), words.begin() + 1, words.end());
+    std::string folder = programPath.parent_path().string();
     std::string defDir = Arg(c, 6);
     std::string dir = defDir.empty() ? std::string() : HostPath(defDir.c_str());
-    item.workDir = dir.empty() ? std::filesystem::path(program).parent_path().string() : Absolute(dir);
+    item.workDir = dir.empty() ? folder : Absolute(dir);
+    item.program = "env";
+    std::string run = program;
+    if (program.find('=') != std::string::npos) {
+        std::string name = programPath.filename().string();
+        if (name.find('=') != std::string::npos) return false;
+        item.args = {"-C", folder};
+        item.workDir = folder;
+        run = "./" + name;
+    }
+    item.args.push_back("TAMBORO_ROOT=" + Absolute(RootDir()));
+    item.args.push_back(run);
+    for (auto w = words.begin() + 1; w != words.end(); ++w) item.args.push_back(kernel::AnsiToUtf8(*w));
     item.icon = ItemIcon(Arg(c, 2).empty() ? words[0] : Arg(c, 2), Arg(c, 3), group, item.name);
-    return AddMenuItem(group, item);
+    if (AddMenuItem(group, item)) return true;
+    // A refused item leaves nothing behind, its icons neither.
+    if (!item.icon.empty()) RemoveThemeIcons(DataHome(), item.icon);
+    return false;
 }
 
 bool Execute(const Command& c, std::string& current) {

@@ -21,6 +21,7 @@ const ResString strings[] = {
     {STR_ALREADY_RUNNING, "Setup is already running."},
     {STR_BAD_FILE_NAME, "The setup disk lists a file that is not a plain file name."},
     {STR_DEST_IS_SOURCE, "The directory is the setup disk itself. Choose another one."},
+    {STR_CANNOT_WRITE, "Unable to write %s. The destination may be full, read-only or in use."},
 };
 
 const ResDialogItem startupItems[] = {
@@ -35,7 +36,10 @@ const ResDialogItem startupItems[] = {
     {IDC_CANCEL_SETUP, "button", BS_PUSHBUTTON | WS_TABSTOP, 162, 97, 42, 12, "Cancel"},
     {-1, "static", SS_BLACKFRAME, 6, 5, 197, 60, ""},
     {-1, "static", SS_BLACKFRAME, 0, 92, 211, 1, ""},
-    {IDC_CREATE_GROUP, "button", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 98, 79, 10, "Create Progman Group"},
+    // 92 units wide, not 79: the platform's dialog font is wider than the
+    // one these units were laid out for, and at 79 the text lost its last
+    // letter. The row leaves room up to Continue (at 105).
+    {IDC_CREATE_GROUP, "button", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 98, 92, 10, "Create Progman Group"},
 };
 
 const ResDialog startupTemplate = {

@@ -128,7 +128,7 @@ TEST(Text, BoldIsWiderAndItalicAndUnderlineChangeTheInk) {
     EXPECT_EQ(plain.Count(kBlack, RECT{0, 10 + plain.tm.tmAscent, 240, 120}), 0);
 }
 
-TEST(Text, LatinOneBytesAreTheirOwnCharacters) {
+TEST(Text, AnsiBytesAreTheirCodePagesCharacters) {
     TextCanvas a(Font(-16)), b(Font(-16)), missing(Font(-16));
     TextOut(a.dc, 10, 10, "\xe9", 1);  // e acute
     TextOut(b.dc, 10, 10, "e", 1);
@@ -137,6 +137,15 @@ TEST(Text, LatinOneBytesAreTheirOwnCharacters) {
     EXPECT_NE(a.surface.pixels, missing.surface.pixels);
     // The accent sits above the e's body.
     EXPECT_LT(a.Box(kBlack).top, b.Box(kBlack).top);
+    // Code page 1252 above 0x7F: 0x80 is the euro sign and 0x8C the OE
+    // ligature, not control characters (which 0x81, undefined, stays).
+    TextCanvas euro(Font(-16)), oe(Font(-16)), undefined(Font(-16));
+    TextOut(euro.dc, 10, 10, "\x80", 1);
+    TextOut(oe.dc, 10, 10, "\x8c", 1);
+    TextOut(undefined.dc, 10, 10, "\x81", 1);
+    EXPECT_NE(euro.surface.pixels, undefined.surface.pixels);
+    EXPECT_NE(oe.surface.pixels, undefined.surface.pixels);
+    EXPECT_NE(euro.surface.pixels, oe.surface.pixels);
 }
 
 TEST(DrawText, CentresOnOneLineAndReturnsTheHeight) {

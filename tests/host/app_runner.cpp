@@ -30,7 +30,10 @@ std::vector<std::string> Environment(const testing_support::TempRoot& root, cons
             if (s.rfind(k + "=", 0) == 0) overridden = true;
         if (!overridden) env.push_back(s);
     }
-    env.push_back("TAMBORO_ROOT=" + root.path());
+    // The run's prefix, unless the test names one.
+    bool ownRoot = false;
+    for (auto& [k, v] : extra) ownRoot |= k == "TAMBORO_ROOT";
+    if (!ownRoot) env.push_back("TAMBORO_ROOT=" + root.path());
     for (auto& [k, v] : extra)
         if (!v.empty() || k.rfind("TAMBORO_", 0) == 0) env.push_back(k + "=" + v);
     return env;

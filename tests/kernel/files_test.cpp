@@ -1,5 +1,6 @@
 // Files by DOS name: OpenFile's search and modes, the _l* calls, and DOS
 // file times.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +163,78 @@ TEST_F(KernelTest, DosFileTimesRoundTrip) {
     _lclose(f);
     unsigned d, t;
     EXPECT_NE(_dos_getftime(f, &d, &t), 0u);  // closed
+}
+
+// Share modes hold for the file itself, whatever path reaches it: a file
+// held against writing is not emptied through a link to it or its folder.
+TEST_F(KernelTest, ShareModesHoldForTheFileWhateverPathReachesIt) {
+    WriteFile(root.File("drive_c/DISK/A.DAT"), "disk");
+    std::filesystem::create_directory_symlink(root.File("drive_c/DISK"), root.File("drive_c/LINK"));
+    std::filesystem::create_hard_link(root.File("drive_c/DISK/A.DAT"), root.File("drive_c/HARD.DAT"));
+    OFSTRUCT held{};
+    HFILE source = OpenFile("C:\\DISK\\A.DAT", &held, OF_READ | OF_SHARE_DENY_WRITE);
+    ASSERT_NE(source, HFILE_ERROR);
+    struct Case {
+        const char* path;
+        UINT style;
+        bool opens;
+    } cases[] = {
+        {"C:\\DISK\\A.DAT", OF_CREATE | OF_WRITE, false},
+        {"C:\\LINK\\A.DAT", OF_CREATE | OF_WRITE, false},
+        {"C:\\HARD.DAT", OF_CREATE | OF_WRITE, false},
+        {"C:\\LINK\\A.DAT", OF_WRITE, false},
+        {"C:\\HARD.DAT", OF_READ | OF_SHARE_EXCLUSIVE, false},
+        {"C:\\HARD.DAT", OF_READ | OF_SHARE_DENY_READ, false},
+        {"C:\\LINK\\A.DAT", OF_READ, true},
+        {"C:\\HARD.DAT", OF_READ | OF_SHARE_DENY_WRITE, true},
+        {"C:\\OTHER.DAT", OF_CREATE | OF_WRITE, true},
+    };
+    for (const Case& k : cases) {
+        OFSTRUCT info{};
+        HFILE f = OpenFile(k.path, &info, k.style);
+        EXPECT_EQ(f != HFILE_ERROR, k.opens) << k.path << " " << k.style;
+        if (f != HFILE_ERROR) _lclose(f);
+        else EXPECT_EQ(info.nErrCode, 32u) << "sharing violation: " << k.path;
+    }
+    EXPECT_EQ(_lcreat("C:\\LINK\\A.DAT", 0), HFILE_ERROR);
+    EXPECT_EQ(_lopen("C:\\HARD.DAT", WRITE), HFILE_ERROR);
+    EXPECT_EQ(ReadFile(root.File("drive_c/DISK/A.DAT")), "disk") << "never emptied";
+    _lclose(source);
+    HFILE again = OpenFile("C:\\LINK\\A.DAT", &held, OF_CREATE | OF_WRITE);
+    EXPECT_NE(again, HFILE_ERROR) << "free once the handle is closed";
+    _lclose(again);
+}
+
+// A file dated in the hour repeated when the clocks go back: its time read
+// and given to another file lands on the same moment, either pass.
+TEST_F(KernelTest, ATimeInTheRepeatedHourKeepsItsMoment) {
+    if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no time zone data (tzdata)";
+    const char* was = getenv("TZ");
+    std::string saved = was ? was : "";
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    // 29 October 2023, 02:30:00 local time, summer time then standard time;
+    // and a plain autumn day.
+    for (time_t moment : {time_t(1698539400), time_t(1698543000), time_t(1698543000 + 7 * 86400 + 1)}) {
+        SCOPED_TRACE(moment);
+        WriteFile(root.File("drive_c/SRC.DAT"), "x");
+        struct timespec times[2] = {{moment, 0}, {moment, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, root.File("drive_c/SRC.DAT").c_str(), times, 0), 0);
+        HFILE src = _lopen("C:\\SRC.DAT", READ);
+        HFILE dst = _lcreat("C:\\DST.DAT", 0);
+        unsigned date = 0, time = 0;
+        ASSERT_EQ(_dos_getftime(src, &date, &time), 0u);
+        ASSERT_EQ(_dos_setftime(dst, date, time), 0u);
+        _lclose(src);
+        _lclose(dst);
+        struct stat st;
+        ASSERT_EQ(stat(root.File("drive_c/DST.DAT").c_str(), &st), 0);
+        EXPECT_LE(moment - st.st_mtime, 1) << "at most DOS's two seconds";
+        EXPECT_GE(moment - st.st_mtime, 0);
+    }
+    if (was) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace

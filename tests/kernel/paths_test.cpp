@@ -45,6 +45,43 @@ TEST_F(KernelTest, DosPathsMapToHostFilesWhateverTheirCase) {
     EXPECT_EQ(plat::HostPath("A:\\x.inf"), plat::ExecutableDir() + "/x.inf");
 }
 
+// The programs' names are ANSI (code page 1252), the host's UTF-8: each
+// way converted, matched without case in the code page, and a host name
+// the code page cannot show (or that is no UTF-8) given to the program as
+// bytes that lead back to it.
+TEST_F(KernelTest, NamesAreAnsiInTheProgramsAndUtf8OnTheHost) {
+    const std::string c = root.path() + "/drive_c/";
+    WriteFile(c + "Caf\xC3\xA9/N\xC3\xB6" "el.txt", "x");   // Café/Nöel.txt
+    WriteFile(c + "\xE6\x97\xA5\xE6\x9C\xAC/a.txt", "x");   // 日本/a.txt
+    WriteFile(c + "raw\xE9/b.txt", "x");                     // a Latin-1 byte, no UTF-8
+    struct Case {
+        const char* dos;   // ANSI
+        std::string host;  // what it reaches
+    } cases[] = {
+        {"C:\\CAF\xC9\\N\xD6" "EL.TXT", c + "Caf\xC3\xA9/N\xC3\xB6" "el.txt"},
+        {"C:\\caf\xE9\\n\xF6" "el.txt", c + "Caf\xC3\xA9/N\xC3\xB6" "el.txt"},
+        {"C:\\NEU\\\x80\x9F.TXT", c + "NEU/\xE2\x82\xAC\xC5\xB8.TXT"},  // €Ÿ, to be made
+        {"C:\\\xE6\x97\xA5\xE6\x9C\xAC\\A.TXT", c + "\xE6\x97\xA5\xE6\x9C\xAC/a.txt"},
+        {"C:\\RAW\xE9\\B.TXT", c + "raw\xE9/b.txt"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(plat::HostPath(k.dos), k.host) << k.dos;
+    for (const std::string& host : {c + "Caf\xC3\xA9/N\xC3\xB6" "el.txt", c + "\xE6\x97\xA5\xE6\x9C\xAC/a.txt",
+                                    c + "raw\xE9/b.txt"})
+        EXPECT_EQ(plat::HostPath(plat::DosPath(host).c_str()), host) << host;
+    EXPECT_EQ(plat::DosPath(c + "Caf\xC3\xA9/N\xC3\xB6" "el.txt"), "C:\\Caf\xE9\\N\xF6" "el.txt");
+
+    // Made through DOS names, the host's names are UTF-8.
+    ASSERT_EQ(_mkdir("C:\\\xC9T\xC9"), 0);  // ÉTÉ
+    EXPECT_TRUE(std::filesystem::is_directory(c + "\xC3\x89T\xC3\x89"));
+    HFILE f = _lcreat("C:\\\xC9T\xC9\\\x8C" "UVRE.TXT", 0);  // Œ
+    ASSERT_NE(f, HFILE_ERROR);
+    _lclose(f);
+    EXPECT_TRUE(std::filesystem::exists(c + "\xC3\x89T\xC3\x89/\xC5\x92UVRE.TXT"));
+    OFSTRUCT of{};
+    ASSERT_NE(OpenFile("c:\\\xE9t\xE9\\\x9Cuvre.txt", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_STREQ(of.szPathName, "C:\\\xC9T\xC9\\\x8CUVRE.TXT");
+}
+
 TEST_F(KernelTest, RelativePathsFollowTheCurrentDirectoryOfEachDrive) {
     WriteFile(root.File("drive_c/Games/Sub/f.txt"), "x");
     const std::string c = root.path() + "/drive_c/";

@@ -1,4 +1,7 @@
-// wsprintf with the 16-bit rules, and the lstr* and Ansi* helpers.
+// wsprintf with the 16-bit rules, the lstr* and Ansi* helpers, and the
+// code page of the programs' text against the C library's own table.
+#include <iconv.h>
+
 #include <cstring>
 #include <functional>
 
@@ -80,6 +83,48 @@ TEST_F(KernelTest, StringHelpers) {
     EXPECT_STREQ(AnsiUpper(text), "CAF\xc9 \xde X\xf7");  // the division sign has no case
     EXPECT_STREQ(AnsiLower(text), "caf\xe9 \xfe x\xf7");
     EXPECT_EQ(reinterpret_cast<uintptr_t>(AnsiUpper(reinterpret_cast<LPSTR>(uintptr_t('q')))), uintptr_t('Q'));
+}
+
+// The C library's CP1252 is the reference; the five bytes it leaves
+// undefined stand for the control characters of the same number.
+TEST_F(KernelTest, TheCodePageIsCp1252BothWays) {
+    iconv_t cd = iconv_open("UTF-8", "CP1252");
+    ASSERT_NE(cd, (iconv_t)-1) << "the C library has no CP1252";
+    for (int b = 1; b < 256; ++b) {
+        std::string ansi(1, char(b));
+        char in[1] = {char(b)}, out[8];
+        char* ip = in;
+        char* op = out;
+        size_t il = 1, ol = sizeof out;
+        std::string expected;
+        if (iconv(cd, &ip, &il, &op, &ol) != (size_t)-1) {
+            expected.assign(out, sizeof out - ol);
+        } else {
+            expected = {char(0xC2), char(b)};
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        std::string utf8 = plat::kernel::AnsiToUtf8(ansi);
+        EXPECT_EQ(utf8, expected) << std::hex << b;
+        std::string back;
+        EXPECT_TRUE(plat::kernel::Utf8ToAnsi(utf8, &back)) << std::hex << b;
+        EXPECT_EQ(back, ansi) << std::hex << b;
+        size_t used = 0;
+        EXPECT_EQ((unsigned char)plat::kernel::Utf8CharToAnsi(utf8.c_str(), &used), b);
+        EXPECT_EQ(used, utf8.size());
+    }
+    iconv_close(cd);
+    // What the code page cannot show, and what is no UTF-8: refused, and a
+    // host name of that kind stays as its bytes.
+    for (const char* text : {"\xE6\x97\xA5", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "caf\xE9", "\xF0\x9F\x8E\xB5"}) {
+        std::string ansi = "untouched";
+        EXPECT_FALSE(plat::kernel::Utf8ToAnsi(text, &ansi)) << text;
+        EXPECT_EQ(ansi, "untouched");
+        EXPECT_EQ(plat::kernel::HostNameToAnsi(text), text);
+    }
+    EXPECT_EQ(plat::kernel::HostNameToAnsi("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xE9 \x80");
+    size_t used = 0;
+    EXPECT_EQ(plat::kernel::Utf8CharToAnsi("\xE6\x97\xA5x", &used), 0);
+    EXPECT_EQ(used, 3u) << "a character the code page lacks is stepped over whole";
 }
 
 }  // namespace

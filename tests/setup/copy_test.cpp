@@ -189,6 +189,30 @@ TEST_F(Copy, MakeDirectoriesMakesEveryLevelAndLeavesTheCurrentDirectory) {
     EXPECT_EQ(MakeDirectories("C:\\AFILE\\SUB\\"), 0) << "a file in the way";
 }
 
+// The dialog's check box shows its whole text (its square, the gap, the
+// text in the dialog's font) and stays clear of Continue.
+TEST_F(Copy, TheCheckBoxShowsItsWholeText) {
+    Open();
+    HWND dialog = CreateDialog(appInstance, STARTUP_TEMPLATE, setupWindow, StartupDialog);
+    ASSERT_TRUE(dialog);
+    HWND box = GetDlgItem(dialog, IDC_CREATE_GROUP);
+    RECT client, boxRect, continueRect;
+    GetClientRect(box, &client);
+    GetWindowRect(box, &boxRect);
+    GetWindowRect(GetDlgItem(dialog, IDC_CONTINUE), &continueRect);
+    char text[64];
+    GetWindowText(box, text, sizeof text);
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, HFONT((uint16_t)SendMessage(box, WM_GETFONT, 0, 0)));
+    int width = LOWORD(GetTextExtent(dc, text, (int)std::strlen(text)));
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    EXPECT_STREQ(text, "Create Progman Group");
+    EXPECT_LE(13 + 4 + width, client.right) << "the square, the gap and the text";
+    EXPECT_LE(boxRect.right, continueRect.left);
+    DestroyWindow(dialog);
+}
+
 TEST(PlainFileName, AcceptsDosNamesOnly) {
     for (const char* good : {"TAMBORO.EXE", "A", "A.B", "12345678.123", "HELP_1.HLP", "A-B~C.$$$"})
         EXPECT_TRUE(IsPlainFileName(good)) << good;

@@ -28,11 +28,15 @@ TEST_F(Frames, TheCopyPanelIsShownWhileTheCopyRuns) {
     POINT left{106, 283}, right{534, 283};
     ClientToScreen(setupWindow, &left);
     ClientToScreen(setupWindow, &right);
-    std::vector<int> fills;  // the filled (grey) pixels of the bar's middle row, per frame
+    std::vector<int> fills;   // the filled (grey) pixels of the bar's middle row, per frame
+    std::vector<int> greens;  // the percentage's pixels in the bar, per frame
     plat::host::SetFrameHook([&](const plat::gdi::Surface& screen) {
-        int grey = 0;
+        int grey = 0, green = 0;
         for (int x = left.x; x < right.x; ++x) grey += screen.At(x, left.y) == 0xC0C0C0;
+        for (int y = left.y - 12; y < left.y + 12; ++y)
+            for (int x = left.x; x < right.x; ++x) green += screen.At(x, y) == 0x00FF00;
         fills.push_back(grey);
+        greens.push_back(green);
     });
     plat::SetFileReadHook([](HFILE) {
         plat::AdvanceClock(plat::Now() + 5);
@@ -52,6 +56,8 @@ TEST_F(Frames, TheCopyPanelIsShownWhileTheCopyRuns) {
     for (size_t i = 0; i < fills.size(); ++i) {
         if (i) EXPECT_GE(fills[i], fills[i - 1]) << "frame " << i;
         partial += fills[i] > 0 && fills[i] < right.x - left.x - 10;
+        // Each frame shows a whole step of the bar: its percentage too.
+        if (fills[i] > 0) EXPECT_GT(greens[i], 20) << "frame " << i << ", the fill " << fills[i] << " pixels";
     }
     EXPECT_GE(partial, 3) << "frames of the bar part filled";
 }

@@ -6,12 +6,14 @@
 // started from its menu entry.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,6 +229,9 @@ TEST_F(Installer, TheDirectoryIsMadeLevelByLevel) {
         {"c:\\one\\two\\three", "drive_c/ONE/TWO/THREE"},
         {"c:\\slash\\", "drive_c/SLASH"},
         {"c:\\have", "drive_c/HAVE"},
+        // Without a drive: on C:, never in the host's working directory or root.
+        {"rel\\dir", "drive_c/REL/DIR"},
+        {"\\rootrel", "drive_c/ROOTREL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -242,6 +247,8 @@ TEST_F(Installer, TheDirectoryIsMadeLevelByLevel) {
         }
     }
     EXPECT_FALSE(fs::exists(root.File("drive_c/SLASH/SLASH")));
+    EXPECT_FALSE(fs::exists(root.File("REL")));
+    EXPECT_FALSE(fs::exists("/ROOTREL"));
     EXPECT_TRUE(DesktopFiles().empty()) << "the check box was never ticked";
 }
 
@@ -292,6 +299,10 @@ TEST_F(Installer, ABadListIsRefusedBeforeAnythingIsCopied) {
         {"[Files]\ncount=0\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},
         {"[Files]\ncount=-3\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},
         {"[Files]\ncount=5000\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},
+        {"[Files]\ncount=65537\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},  // not 1 in 16 bits
+        {"[Files]\ncount=-65535\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},
+        {"[Files]\ncount=1000\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},
+        {"[Files]\ncount=18446744073709551617\n[applications]\nfile1=GOOD.DAT\n", kNoFiles},
         {"[applications]\nfile1=GOOD.DAT\n", kNoFiles},
     };
     for (const Case& c : cases) {
@@ -306,23 +317,37 @@ TEST_F(Installer, ABadListIsRefusedBeforeAnythingIsCopied) {
     }
 }
 
+// The disk as the destination, by its own name or through links to its
+// folder or to one of its files: refused before any file is emptied.
 TEST_F(Installer, TheDiskItselfIsRefusedAsTheDestination) {
-    std::string exe = MakeDisk("[Files]\ncount=1\n[applications]\nfile1=GOOD.DAT\n", {{"GOOD.DAT", "good"}});
-    for (std::string t : std::vector<std::string>{"a:\\", "a:", "a:\\.", "z:" + root.File("disk")}) {
-        for (char& ch : t)
+    std::string exe = MakeDisk("[Files]\ncount=2\n[applications]\nfile1=GOOD.DAT\nfile2=OTHER.DAT\n",
+                               {{"GOOD.DAT", "good"}, {"OTHER.DAT", "other"}});
+    auto dos = [](std::string host) {
+        for (char& ch : host)
             if (ch == '/') ch = '\\';
+        return "z:" + host;
+    };
+    fs::create_directories(root.File("drive_c"));
+    fs::create_directory_symlink(root.File("disk"), root.File("drive_c/LINK"));
+    fs::create_directory_symlink(root.File("disk"), root.File("via"));
+    // A folder of its own whose second file is the disk's, hard-linked.
+    fs::create_directories(root.File("drive_c/HARD"));
+    fs::create_hard_link(root.File("disk/OTHER.DAT"), root.File("drive_c/HARD/OTHER.DAT"));
+    for (std::string t : std::vector<std::string>{"a:\\", "a:", "a:\\.", dos(root.File("disk")), "c:\\link",
+                                                  dos(root.File("via")), "c:\\hard"}) {
         SCOPED_TRACE(t);
         ASSERT_EQ(Run("wait 100\ntype " + t + "\nkey ENTER\nwait 100\ndump end.json\nkey ENTER\n", exe), 1);
         EXPECT_EQ(Message("end.json"), "The directory is the setup disk itself. Choose another one.");
         EXPECT_EQ(ReadFile(root.File("disk/GOOD.DAT")), "good") << "the source is whole";
+        EXPECT_EQ(ReadFile(root.File("disk/OTHER.DAT")), "other");
+        EXPECT_FALSE(fs::exists(root.File("drive_c/HARD/GOOD.DAT"))) << "nothing copied before the refusal";
     }
 }
 
-// A file missing from the disk, one that cannot be read, a disk too small
-// for a copy: the warning, never "installed"; what was copied stays.
-TEST_F(Installer, AFailedOpenReadOrWriteEndsTheCopy) {
+// A file missing from the disk, one that cannot be read: the disk's
+// warning, never "installed"; what was copied stays.
+TEST_F(Installer, AFailedOpenOrReadOfTheDiskEndsTheCopy) {
     const std::string inf = "[default.install]\ndir=C:\\DEST\n[Files]\ncount=2\n[applications]\nfile1=FIRST.DAT\nfile2=SECOND.DAT\n";
-    std::string big(200000, 'x');
 
     std::string exe = MakeDisk(inf, {{"FIRST.DAT", "first"}});
     ASSERT_EQ(Run(Answer("", true), exe), 1);
@@ -336,17 +361,50 @@ TEST_F(Installer, AFailedOpenReadOrWriteEndsTheCopy) {
     ASSERT_EQ(Run(Answer("", true), exe), 1);
     EXPECT_EQ(Message("end.json"), kCannotCopy);
     EXPECT_TRUE(DesktopFiles().empty());
+}
 
-    // Files may grow no larger than 64 blocks of 512 bytes: the second
-    // block of the big file is written short.
-    fs::remove_all(root.File("drive_c"));
-    fs::remove(root.File("disk/SECOND.DAT"));
-    WriteFile(root.File("disk/SECOND.DAT"), big);
-    ASSERT_EQ(Run(Answer("", true), exe, {}, {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\"", exe}, "/bin/sh"), 1)
-        << stderrText;
-    EXPECT_EQ(Message("end.json"), kCannotCopy);
-    EXPECT_LT(fs::file_size(root.File("drive_c/DEST/SECOND.DAT")), big.size());
-    EXPECT_TRUE(DesktopFiles().empty());
+// A destination that cannot take a copy: the disk is not blamed, the
+// message names the file that could not be written, never "installed".
+TEST_F(Installer, AFailedWriteNamesTheDestination) {
+    const std::string inf = "[default.install]\ndir=C:\\DEST\n[Files]\ncount=2\n[applications]\nfile1=FIRST.DAT\nfile2=SECOND.DAT\n";
+    const std::string big(200000, 'x');
+    const std::string exe = MakeDisk(inf, {{"FIRST.DAT", "first"}, {"SECOND.DAT", big}});
+    const std::string second = root.File("drive_c/DEST/SECOND.DAT");
+    const std::string message = "Unable to write C:\\DEST\\SECOND.DAT. The destination may be full, read-only or in use.";
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;  // the destination made unable to take SECOND.DAT
+        std::vector<std::string> args;  // the installer run through a shell, when given
+    };
+    int running = -1;
+    const Case cases[] = {
+        // Files may grow no larger than 64 blocks of 512 bytes: the second
+        // block of the big file is written short.
+        {"a full disk", [] {}, {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\"", exe}},
+        // The installed player still running: its program cannot be replaced.
+        {"a program in use", [&] {
+             fs::create_directories(root.File("drive_c/DEST"));
+             fs::copy_file("/bin/sleep", second);
+             running = host_tests::StartApp(root, {"60"}, {}, second, "sleep.txt");
+             usleep(100000);
+         }, {}},
+        {"a directory in the way", [&] { fs::create_directories(second); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root.File("drive_c"));
+        c.prepare();
+        ASSERT_EQ(Run(Answer("", true), exe, {}, c.args, c.args.empty() ? "" : "/bin/sh"), 1) << stderrText;
+        EXPECT_EQ(Message("end.json"), message);
+        EXPECT_EQ(ReadFile(root.File("drive_c/DEST/FIRST.DAT")), "first");
+        EXPECT_EQ(ReadFile(root.File("disk/SECOND.DAT")), big) << "the disk is whole";
+        EXPECT_TRUE(DesktopFiles().empty());
+        if (running > 0) {
+            kill(running, SIGKILL);
+            host_tests::WaitApp(running);
+            running = -1;
+        }
+    }
 }
 
 // Program Manager refusing the group (its menu files cannot be written):
@@ -371,80 +429,112 @@ TEST_F(Installer, ASecondInstallerSaysTheFirstIsRunning) {
     host_tests::WaitApp(first);
 }
 
-// The desktop's way to start the player: the entry's Exec line, taken
-// apart as the desktop-entry rules say, run in the entry's Path.
-std::vector<std::string> ExecWords(const std::string& value) {
-    std::string line;  // the string escapes undone first
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size()) {
-            char n = value[++i];
-            line += n == 's' ? ' ' : n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n;
-        } else {
-            line += value[i];
-        }
+// The pids of the processes running `exe` (the installed player).
+std::vector<pid_t> Running(const std::string& exe) {
+    std::vector<pid_t> out;
+    for (auto& e : fs::directory_iterator("/proc")) {
+        std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code ec;
+        fs::path target = fs::read_symlink(e.path() / "exe", ec);
+        if (!ec && target == exe) out.push_back(pid_t(std::stol(name)));
     }
-    std::vector<std::string> words;
-    std::string w;
-    bool quoted = false, any = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (quoted && c == '\\' && i + 1 < line.size()) {
-            w += line[++i];
-        } else if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if (!quoted && c == ' ') {
-            if (any) words.push_back(w);
-            w.clear();
-            any = false;
-        } else if (c == '%' && i + 1 < line.size() && line[i + 1] == '%') {
-            w += '%';
-            ++i;
-            any = true;
-        } else {
-            w += c;
-            any = true;
-        }
-    }
-    if (any) words.push_back(w);
-    return words;
+    return out;
 }
 
-std::string Key(const std::string& entry, const std::string& key) {
-    size_t at = entry.find("\n" + key + "=");
-    if (at == std::string::npos) return {};
-    at += key.size() + 2;
-    return entry.substr(at, entry.find('\n', at) - at);
+std::string EnvironmentOf(pid_t pid, const std::string& key) {
+    std::string all = ReadFile("/proc/" + std::to_string(pid) + "/environ");
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find('\0', at);
+        if (end == std::string::npos) end = all.size();
+        std::string kv = all.substr(at, end - at);
+        if (kv.compare(0, key.size() + 1, key + "=") == 0) return kv.substr(key.size() + 1);
+        at = end + 1;
+    }
+    return "(unset)";
 }
 
-TEST_F(Installer, TheMenuEntryStartsTheInstalledPlayer) {
-    ASSERT_EQ(Run(Answer("c:\\music\\cdplayer", true)), 1) << stderrText;
-    ASSERT_EQ(Message("end.json"), kInstalled);
-    std::string entry = ReadFile(data + "/applications/tamboro-tamboro--tamboro.desktop");
-    std::vector<std::string> words = ExecWords(Key(entry, "Exec"));
-    ASSERT_GE(words.size(), 3u) << entry;
-    std::string dir = Key(entry, "Path");
+// Every entry the installer reports as made starts the installed player,
+// whatever the prefix and the destination hold. The entry is started the
+// way a desktop starts it, by the desktop's own library (GLib, through
+// `gio launch`), and the process that runs is looked at while it runs: its
+// executable, its prefix and its directory. It waits meanwhile to write its
+// device log into a pipe.
+TEST_F(Installer, EveryMenuEntryMadeStartsTheInstalledPlayer) {
+    if (std::system("command -v gio >/dev/null 2>&1") != 0) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+    struct Case {
+        const char* prefix;  // the prefix's folder name, host bytes
+        const char* typed;   // the destination as typed (UTF-8, typed as ANSI)
+        const char* folder;  // the destination's folder under the prefix, host bytes
+        bool entry;          // whether an entry can be made
+    } cases[] = {
+        {"plain", "c:\\music\\cdplayer", "drive_c/MUSIC/CDPLAYER", true},
+        {"pre=fix", "c:\\a=b", "drive_c/A=B", true},
+        {"100% sure", "c:\\100%", "drive_c/100%", true},
+        {"say \"hi\" it's $HOME `x` back\\slash", "c:\\it's", "drive_c/IT'S", true},
+        {"pr\xC3\xA9" "fix", "c:\\caf\xC3\xA9", "drive_c/CAF\xC3\x89", true},   // UTF-8 both; typed in lower case
+        {"na\xC3\xAFve", "c:\\\xC5\x93uvre\xE2\x82\xAC", "drive_c/\xC5\x92UVRE\xE2\x82\xAC", true},  // 1252's own letters
+        {"pr\xE9" "fix", "c:\\tamboro", "drive_c/TAMBORO", false},  // a Latin-1 byte no entry can carry
+    };
+    const std::string built = ReadFile(kBuiltDisk + "/TAMBORO.EXE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        const std::string prefix = root.File(c.prefix);
+        fs::remove_all(data);
+        fs::remove_all(config);
+        ASSERT_EQ(Run(Answer(c.typed, true), kBuiltDisk + "/SETUP.EXE", {{"TAMBORO_ROOT", prefix}}), 1) << stderrText;
+        const std::string folder = prefix + "/" + c.folder;
+        EXPECT_TRUE(ReadFile(folder + "/TAMBORO.EXE") == built) << "copied byte for byte";
+        const std::string entryFile = data + "/applications/tamboro-tamboro--tamboro.desktop";
+        if (!c.entry) {
+            EXPECT_EQ(Message("end.json"), "Tamboro was copied, but Program Manager could not make its group.");
+            EXPECT_TRUE(DesktopFiles().empty()) << "a refused item leaves nothing behind";
+            continue;
+        }
+        ASSERT_EQ(Message("end.json"), kInstalled);
+        int rc = std::system(("desktop-file-validate '" + entryFile + "' >/dev/null").c_str());
+        EXPECT_EQ(rc, 0) << ReadFile(entryFile);
 
-    // The player, headless with a script, from the entry's directory.
-    WriteFile(root.File("player.txt"), "wait 500\ndump " + root.File("player.json") + "\n");
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        setenv("TAMBORO_SCRIPT", root.File("player.txt").c_str(), 1);
-        setenv("TAMBORO_CDROM", "demo", 1);
-        std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        const std::string fifo = root.File("devlog.fifo");
+        fs::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        WriteFile(root.File("player.txt"), "wait 500\ndump " + root.File("player.json") + "\n");
+        fs::remove(root.File("player.json"));
+        pid_t launcher = fork();
+        if (launcher == 0) {
+            unsetenv("TAMBORO_ROOT");
+            setenv("TAMBORO_SCRIPT", root.File("player.txt").c_str(), 1);
+            setenv("TAMBORO_CDROM", "demo", 1);
+            setenv("TAMBORO_DEVLOG", fifo.c_str(), 1);
+            execlp("gio", "gio", "launch", entryFile.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        EXPECT_EQ(host_tests::WaitApp(launcher), 0);
+        const std::string exe = fs::canonical(folder + "/TAMBORO.EXE").string();
+        std::vector<pid_t> players;
+        for (int i = 0; i < 500 && players.empty(); ++i) {
+            players = Running(exe);
+            if (players.empty()) usleep(20000);
+        }
+        EXPECT_EQ(players.size(), 1u) << "the installed player is running\n" << ReadFile(entryFile);
+        for (pid_t p : players) {
+            EXPECT_EQ(EnvironmentOf(p, "TAMBORO_ROOT"), prefix);
+            std::error_code ec;
+            EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(p) + "/cwd", ec).string(), fs::canonical(folder).string());
+        }
+        // The pipe read to its end lets the player go on and finish.
+        int fd = open(fifo.c_str(), players.empty() ? O_RDONLY | O_NONBLOCK : O_RDONLY);
+        char buffer[4096];
+        while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+        }
+        if (fd >= 0) close(fd);
+        for (int i = 0; i < 500 && !Running(exe).empty(); ++i) usleep(20000);
+        auto dump = host_tests::ReadDump(root.File("player.json"));
+        const Value* main = host_tests::FindWindow(dump, "TAMBORO");
+        ASSERT_TRUE(main) << "the player came up";
+        EXPECT_TRUE((*main)["visible"].b);
+        EXPECT_TRUE(fs::exists(prefix + "/locks/TAMBORO.EXE.lock")) << "in the prefix the entry names";
     }
-    EXPECT_EQ(host_tests::WaitApp(pid), 0);
-    auto dump = host_tests::ReadDump(root.File("player.json"));
-    const Value* main = host_tests::FindWindow(dump, "TAMBORO");
-    ASSERT_TRUE(main) << "the player came up";
-    EXPECT_TRUE((*main)["visible"].b);
-    // It ran in the prefix the installer used: its settings are there.
-    EXPECT_TRUE(fs::exists(root.File("drive_c/WINDOWS")));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -290,6 +291,52 @@ TEST_F(ProgmanTest, WhatCannotBeCarriedOutIsAcknowledgedNegatively) {
     EXPECT_EQ(Execute(server, "[AddItem(C:\\B.EXE,B)][Bogus][AddItem(C:\\C.EXE,C)]"), 0);
     EXPECT_TRUE(std::filesystem::exists(plat::shell::ItemFile("One", "B")));
     EXPECT_FALSE(std::filesystem::exists(plat::shell::ItemFile("One", "C")));
+}
+
+// Every file of the desktop's menus under the test's folders.
+std::vector<std::string> MenuFiles(const std::string& data, const std::string& config) {
+    std::vector<std::string> out;
+    for (const std::string& d : {data, config})
+        if (std::filesystem::exists(d))
+            for (auto& e : std::filesystem::recursive_directory_iterator(d))
+                if (e.is_regular_file()) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A group is written with its first item: a group whose item is refused,
+// or one that cannot be written at all, leaves no file behind; a group
+// shown or deleted before it has an item is known all the same.
+TEST_F(ProgmanTest, ARefusalLeavesNothingBehind) {
+    HWND server = Connect();
+    const char* refused[] = {
+        "[CreateGroup(Empty)][AddItem(C:\\PLAY\\PL\x01.EXE,Odd)]",      // a program no entry can carry
+        "[CreateGroup(Empty)][AddItem(Q:\\NO\\DRIVE.EXE,Odd)]",        // no such drive
+        "[CreateGroup(Empty)][AddItem(C:\\PLAY\\PLAYER.EXE,A,,,,,C:\\D\x7F)]",
+        "[CreateGroup(Empty)][AddItem(C:\\A=B\\X=Y.EXE,Odd)]",         // `env` would take it for a setting
+    };
+    for (const char* text : refused) {
+        EXPECT_EQ(Execute(server, text), 0) << text;
+        EXPECT_TRUE(MenuFiles(data, config).empty()) << text;
+    }
+    EXPECT_EQ(Execute(server, "[CreateGroup(Later)][ShowGroup(Later,1)][DeleteGroup(Later)]"), DDE_FACK);
+    EXPECT_EQ(Execute(server, "[ShowGroup(Later,1)]"), 0) << "deleted";
+    EXPECT_TRUE(MenuFiles(data, config).empty());
+
+    // An item refused in a group that has one keeps the group as it was.
+    EXPECT_EQ(Execute(server, "[CreateGroup(Kept)][AddItem(C:\\PLAY\\PLAYER.EXE,Player)]"), DDE_FACK);
+    std::vector<std::string> before = MenuFiles(data, config);
+    std::string menu = ReadFile(config + "/menus/applications-merged/tamboro-kept.menu");
+    EXPECT_EQ(before.size(), 3u);
+    EXPECT_EQ(Execute(server, "[AddItem(C:\\PLAY\\PL\x01.EXE,Odd)]"), 0);
+    EXPECT_EQ(MenuFiles(data, config), before);
+    EXPECT_EQ(ReadFile(config + "/menus/applications-merged/tamboro-kept.menu"), menu);
+
+    // The menus' folder cannot be made: the group itself is refused.
+    std::filesystem::remove_all(data);
+    testing_support::WriteFile(data, "not a folder");
+    EXPECT_EQ(Execute(server, "[CreateGroup(Nowhere)]"), 0);
+    EXPECT_EQ(ReadFile(data), "not a folder");
 }
 
 TEST_F(ProgmanTest, ItemsAndGroupsAreDeleted) {
