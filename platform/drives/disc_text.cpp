@@ -2,58 +2,13 @@
 #include "drives/disc_text.h"
 
 #include <cctype>
-#include <cstdint>
 #include <sstream>
+
+#include "kernel/kernel.h"
 
 namespace plat::drives {
 
 namespace {
-
-// Code points U+0080..U+009F of the 1252 bytes 0x80..0x9F; 0 where the
-// byte is unassigned.
-constexpr uint16_t kHigh1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-// The 1252 byte of a code point, or '?' when it has none. Control
-// characters give 0 (dropped).
-char To1252(uint32_t cp) {
-    if (cp < 0x20 || cp == 0x7F) return 0;
-    if (cp < 0x80) return static_cast<char>(cp);
-    if (cp >= 0xA0 && cp <= 0xFF) return static_cast<char>(cp);
-    if (cp >= 0x80 && cp < 0xA0) return 0;  // C1 controls
-    for (int i = 0; i < 32; ++i)
-        if (kHigh1252[i] == cp) return static_cast<char>(0x80 + i);
-    return '?';
-}
-
-// Decodes `raw` as UTF-8 into code points; false at the first invalid
-// sequence (overlong forms and surrogates included).
-bool DecodeUtf8(const std::string& raw, std::vector<uint32_t>* out) {
-    for (size_t i = 0; i < raw.size();) {
-        const unsigned char c = raw[i];
-        int extra;
-        uint32_t cp;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else return false;
-        if (i + extra >= raw.size()) return false;  // cut short
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char d = raw[i + k];
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        static const uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        out->push_back(cp);
-        i += extra + 1;
-    }
-    return true;
-}
 
 // A sheet's argument: the quoted text, or the rest of the line.
 std::string Argument(const std::string& args) {
@@ -74,16 +29,32 @@ bool DiscText::Empty() const {
 }
 
 std::string CleanDiscText(const std::string& raw, bool latin1Only) {
-    std::vector<uint32_t> points;
-    if (latin1Only || !DecodeUtf8(raw, &points)) {
-        points.clear();
-        for (unsigned char c : raw) points.push_back(c);
-    }
+    // The text in the code page, a byte at a time: '?' for a character it
+    // has not (0), control characters left out (C1 ones too, which the
+    // code page's unassigned bytes stand for).
     std::string out;
-    for (uint32_t cp : points) {
-        if (cp == '\t') cp = ' ';
-        if (const char c = To1252(cp)) out += c;
-        if (out.size() >= kMaxDiscText) break;
+    auto add = [&](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u == '\t') c = ' ';
+        else if (u == 0) c = '?';
+        else if (u < 0x20 || u == 0x7F || plat::kernel::AnsiCodePoint(u) - 0x80 < 0x20) return;
+        out += c;
+    };
+    if (!latin1Only && plat::kernel::IsUtf8(raw)) {
+        for (size_t i = 0; i < raw.size() && out.size() < kMaxDiscText;) {
+            size_t used = 0;
+            const char c = plat::kernel::Utf8CharToAnsi(raw.c_str() + i, &used);
+            if (used == 0) break;
+            i += used;
+            add(c);
+        }
+    } else {
+        // ISO 8859-1: the byte is the character; 0x80 to 0x9F are controls.
+        for (size_t i = 0; i < raw.size() && out.size() < kMaxDiscText; ++i) {
+            const unsigned char u = static_cast<unsigned char>(raw[i]);
+            if (u >= 0x80 && u < 0xA0) continue;
+            add(static_cast<char>(u));
+        }
     }
     const size_t first = out.find_first_not_of(' ');
     if (first == std::string::npos) return "";
