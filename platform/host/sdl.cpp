@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 
 #include "host/hosts.h"
@@ -50,6 +53,13 @@ SdlHost& G() {
     return g;
 }
 std::atomic<bool> g_started{false};
+// SDL's records are left alone at exit: a window or the display is gone,
+// and destroying them would wait for an answer that never comes.
+bool g_leaveSdl = false;
+// Once the display is gone the program's thread waits here, not in SDL.
+std::mutex g_lostMutex;
+std::condition_variable g_lostWake;
+bool g_lostWoken = false;
 
 unsigned ToVk(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return unsigned('A' + (k - SDLK_a));
@@ -127,6 +137,7 @@ void FlushPendingKey() {
 
 void Present() {
     SdlHost& g = G();
+    if (X11DisplayLost()) return;
     ++g.frames;
     g.lastFrame = Now();
     g.desktop->Present();
@@ -139,9 +150,11 @@ void Present() {
     }
 }
 
-// The window's close button (and a termination request from the system,
-// which SDL delivers the same way) closes the active window as Alt+F4
-// would, so the program can ask its questions and end by itself.
+}  // namespace
+
+// The virtual desktop's close button (and SDL's quit request) closes the
+// active window as Alt+F4 would, so the program can ask its questions and
+// end by itself.
 void RequestClose() {
     HWND target = GetActiveWindow();
     if (!target) {
@@ -152,6 +165,15 @@ void RequestClose() {
     if (!target) std::exit(0);  // no window left to ask: nothing to lose
     PostMessage(target, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
+
+void LeaveSdlAtExit() { g_leaveSdl = true; }
+
+void DisplayGone() {
+    g_leaveSdl = true;
+    session::End("the loss of the display");
+}
+
+namespace {
 
 void Handle(const SDL_Event& e) {
     SdlHost& g = G();
@@ -298,7 +320,22 @@ bool Start(int* width, int* height, std::string* error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A click that activates one of our windows is a click as well.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // The end of the session (SIGTERM, SIGHUP, SIGINT) is the platform's
+    // own (session.cpp), not a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL would connect to the session bus here, on this thread, and wait
+    // for its answer (for input methods and the screen saver, neither of
+    // which the programs need): a bus that does not answer would keep the
+    // window from ever opening. An address no bus has keeps SDL off the bus
+    // for good; the media controls use their own connection on a thread of
+    // their own.
+    const char* busSetting = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string bus = busSetting ? busSetting : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (busSetting) setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (started != 0) {
         *error = SDL_GetError();
         return false;
     }
@@ -339,6 +376,10 @@ bool Start(int* width, int* height, std::string* error) {
     g_started = true;
     std::atexit([] {
         g_started = false;
+        if (g_leaveSdl) {
+            (void)G().desktop.release();  // the process ends: nothing is lost
+            return;
+        }
         G().desktop.reset();
         SDL_Quit();
     });
@@ -347,7 +388,7 @@ bool Start(int* width, int* height, std::string* error) {
 
 void PresentIfDue() {
     SdlHost& g = G();
-    if (!g_started || (g.frames && Now() - g.lastFrame < kFrameMs)) return;
+    if (!g_started || X11DisplayLost() || (g.frames && Now() - g.lastFrame < kFrameMs)) return;
     if (!gdi::TakeScreenChanged()) return;
     Present();
     // Events stay queued for the next wait; pumping keeps the windows
@@ -360,6 +401,16 @@ void SetFrameHook(std::function<void(const gdi::Surface&)> hook) { G().frameHook
 
 void WaitForWork(uint32_t deadline) {
     SdlHost& g = G();
+    if (X11DisplayLost()) {
+        // Nothing to show or read any more: the program only ends.
+        std::unique_lock<std::mutex> lock(g_lostMutex);
+        auto woken = [] { return g_lostWoken; };
+        uint32_t now = Now();
+        if (deadline == UINT32_MAX) g_lostWake.wait(lock, woken);
+        else if (deadline > now) g_lostWake.wait_for(lock, std::chrono::milliseconds(deadline - now), woken);
+        g_lostWoken = false;
+        return;
+    }
     if (gdi::TakeScreenChanged()) Present();
     SDL_Event e;
     int got;
@@ -391,6 +442,12 @@ void WaitForWork(uint32_t deadline) {
 
 void Wake() {
     if (!g_started) return;
+    if (X11DisplayLost()) {
+        std::lock_guard<std::mutex> lock(g_lostMutex);
+        g_lostWoken = true;
+        g_lostWake.notify_one();
+        return;
+    }
     SDL_Event e;
     SDL_zero(e);
     e.type = G().wakeEvent;

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gdi/gdi.h"
 
@@ -31,6 +32,13 @@ public:
                 std::string* error);
     SDL_Window* Sdl() const { return window_; }
     Uint32 Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+    // The X window under it (0 for another video driver).
+    unsigned long X11Id() const { return x11_; }
+    // The window is gone from the display (destroyed by another client, or
+    // the display with it): SDL's record of it is left as it is, since
+    // destroying it would wait for the X server's answer about a window
+    // that no longer exists. Nothing is sent for it again.
+    void Abandon() { window_ = nullptr; }
     // Shows `pixels`, which must be the window's size in screen pixels
     // (resize first); `all` sends everything (the display lost it).
     void Show(const gdi::Surface& pixels, bool all);
@@ -41,6 +49,7 @@ public:
 
 private:
     SDL_Window* window_ = nullptr;
+    unsigned long x11_ = 0;
     int width_ = 0, height_ = 0, scale_ = 1;
     gdi::Surface shown_;  // what the display has, in screen pixels
 };
@@ -64,9 +73,26 @@ public:
     virtual void BeforeButton(Uint32 /*id*/) {}
 };
 
-// Under X: errors about windows already gone no longer end the process
-// (sdl_x11.cpp). Called once SDL's X11 driver is up.
+// Under X (sdl_x11.cpp). Errors about windows already gone no longer end
+// the process, a lost connection to the X server calls DisplayGone instead
+// of ending it, and windows destroyed by other clients are noted. Called
+// once SDL's X11 driver is up.
 void TolerateLateX11Errors();
+// The X window of an SDL window (0 when it is none); the first one tells
+// which display to watch.
+unsigned long WatchX11Window(SDL_Window* window);
+// The X windows destroyed since the last call, by whomever.
+std::vector<unsigned long> TakeDestroyedX11Windows();
+// The connection to the X server is lost: nothing may wait on it again.
+bool X11DisplayLost();
+// In sdl.cpp: the display is gone; the program ends as at the end of the
+// session.
+void DisplayGone();
+// In sdl.cpp: a window was abandoned, so SDL is not shut down at exit.
+void LeaveSdlAtExit();
+// In sdl.cpp: closes the active window as Alt+F4 would.
+void RequestClose();
+
 
 // One window showing the whole screen with its desktop and icons.
 std::unique_ptr<Desktop> OpenVirtual(const std::string& title, int width, int height, int scale,

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "host/hosts.h"
 #include "host/sdl_desktop.h"
 #include "kernel/kernel.h"
 #include "user/user.h"
@@ -51,6 +52,8 @@ struct Shown {
     // Display positions we asked for and the desktop has not reported yet:
     // their reports are ours coming back, not moves by the user.
     std::deque<SDL_Point> asked;
+    // Its desktop window was destroyed from outside and is not made again.
+    bool lost = false;
 };
 
 class NativeDesktop : public Desktop {
@@ -134,6 +137,7 @@ public:
     }
 
     void AfterEvents() override {
+        for (unsigned long gone : TakeDestroyedX11Windows()) Lost(gone);
         if (!focusMoved_) return;
         focusMoved_ = false;
         // The keyboard left for another application (not for another of our
@@ -181,6 +185,7 @@ private:
         // size; the platform's icon picture becomes the desktop's icon.
         RECT r = w->minimized ? w->restoreRect : w->rect;
         int width = std::max<int>(1, r.right - r.left), height = std::max<int>(1, r.bottom - r.top);
+        if (s.lost) return;
         if (!s.window) {
             s.window = std::make_unique<ScaledWindow>();
             SDL_Point at = DisplayPoint(POINT{r.left, r.top});
@@ -255,6 +260,29 @@ private:
         s.at = p;
         if (p.x != w->rect.left || p.y != w->rect.top)
             SetWindowPos(hwnd, HWND(), p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // A desktop window destroyed by another client (not by us: ours are
+    // forgotten first). A dialog's is its Close, which is Cancel; the main
+    // window's ends the program as its close would, after its dialogs.
+    // Either way nothing more is asked of the X server about it.
+    void Lost(unsigned long x11) {
+        for (auto& [key, s] : shown_) {
+            if (!s.window || s.window->X11Id() != x11) continue;
+            s.window->Abandon();
+            s.window.reset();
+            LeaveSdlAtExit();
+            HWND hwnd(key);
+            user::Window* w = user::Get(hwnd);
+            if (!w || IsMenu(w) || IsTip(w)) return;  // made again when shown again
+            if (w->owner) {
+                PostMessage(hwnd, WM_CLOSE, 0, 0);
+                return;
+            }
+            s.lost = true;
+            session::End("the loss of the main window");
+            return;
+        }
     }
 
     Shown* Find(HWND h) {

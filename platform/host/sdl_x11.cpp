@@ -1,12 +1,23 @@
-// The X server's late errors. Requests about a window the program has just
-// given up (a menu or tip closed while the desktop still sent it events,
-// or SDL answering one of them) fail asynchronously, and Xlib's default
-// handler ends the process for it. Such an error is harmless: it is said
-// once on stderr and the program goes on. Other errors end it as before.
+// Under X: what SDL does not tell. Requests about a window the program has
+// just given up (a menu or tip closed while the desktop still sent it
+// events, or SDL answering one of them) fail asynchronously, and Xlib's
+// default handler ends the process for it. Such an error is harmless: it is
+// said once on stderr and the program goes on. Other errors end it as
+// before.
+//
+// A window destroyed by another client (xdotool windowclose, a desktop that
+// kills a window) is seen in its DestroyNotify, which SDL leaves unsaid, and
+// the X server going away (the session ended, XWayland restarted) in Xlib's
+// I/O error: the process is not ended there but told, so that it ends as at
+// the end of a session. From then on nothing may wait on that display.
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "host/sdl_desktop.h"
 #include "kernel/kernel.h"
@@ -17,6 +28,9 @@ namespace {
 
 XErrorHandler previous = nullptr;
 bool told = false;
+std::atomic<bool> displayLost{false};
+Display* watched = nullptr;
+std::vector<unsigned long> destroyed;  // windows destroyed by the X server, oldest first
 
 int OnError(Display* display, XErrorEvent* e) {
     if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch) {
@@ -30,8 +44,61 @@ int OnError(Display* display, XErrorEvent* e) {
     return previous ? previous(display, e) : 0;
 }
 
+int OnIOError(Display*) {
+    static bool said = false;
+    if (!said && (said = true))
+        std::fprintf(stderr, "%s: the connection to the X server is lost; ending as at the end of the session\n",
+                     plat::ProgramName().c_str());
+    return 0;
+}
+
+// Xlib would end the process here; returning lets the program end by
+// itself (the SDL host stops using the display).
+// Every later call that finds the connection dead comes here again, so the
+// handler is set again each time (Xlib puts back its own while it runs one).
+// Nothing here may call Xlib.
+void OnIOExit(Display* display, void*) {
+    if (!displayLost.exchange(true)) DisplayGone();
+    XSetIOErrorExitHandler(display, OnIOExit, nullptr);
+}
+
+// Every X event SDL reads passes here first (as SDL_SYSWMEVENT, which is
+// enabled for this alone): the destroyed windows are noted, and the event
+// goes no further.
+int Filter(void*, SDL_Event* e) {
+    if (e->type != SDL_SYSWMEVENT) return 1;
+    const SDL_SysWMmsg* msg = e->syswm.msg;
+    if (msg && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == DestroyNotify)
+        destroyed.push_back(msg->msg.x11.event.xdestroywindow.window);
+    return 0;
+}
+
 }  // namespace
 
-void TolerateLateX11Errors() { previous = XSetErrorHandler(OnError); }
+void TolerateLateX11Errors() {
+    previous = XSetErrorHandler(OnError);
+    XSetIOErrorHandler(OnIOError);
+    SDL_SetEventFilter(Filter, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+unsigned long WatchX11Window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    if (info.info.x11.display && info.info.x11.display != watched) {
+        watched = info.info.x11.display;
+        XSetIOErrorExitHandler(watched, OnIOExit, nullptr);
+    }
+    return info.info.x11.window;
+}
+
+std::vector<unsigned long> TakeDestroyedX11Windows() {
+    std::vector<unsigned long> out;
+    out.swap(destroyed);
+    return out;
+}
+
+bool X11DisplayLost() { return displayLost; }
 
 }  // namespace plat::host::sdl

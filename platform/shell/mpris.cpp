@@ -227,17 +227,34 @@ const sd_bus_vtable kPlayerTable[] = {
 
 // ---- The bus thread -------------------------------------------------------------
 
+// The answer to a request for the service's name. Taken by another copy of
+// the program: a second request, for the name with the process id. The
+// requests wait for nothing, so a bus that is slow to answer (or never
+// does) holds up neither this thread's end nor the program's.
+struct NameRequest {
+    std::string name;
+    bool second = false;
+};
+
+int OnNameReply(sd_bus_message* m, void* data, sd_bus_error*) {
+    auto* request = static_cast<NameRequest*>(data);
+    uint32_t answer = 0;
+    const bool owner = !sd_bus_message_is_method_error(m, nullptr) && sd_bus_message_read(m, "u", &answer) >= 0 &&
+                       (answer == 1 || answer == 4);  // the primary owner, or already it
+    if (owner || request->second) return 0;
+    request->second = true;
+    request->name += ".instance" + std::to_string(getpid());
+    sd_bus_request_name_async(sd_bus_message_get_bus(m), nullptr, request->name.c_str(), 0, OnNameReply, request);
+    return 0;
+}
+
 void Serve(Service* s) {
     sd_bus* bus = nullptr;
     if (sd_bus_open_user(&bus) < 0) return;  // no session bus: no service
     bool ok = sd_bus_add_object_vtable(bus, nullptr, kPath, kRoot, kRootTable, s) >= 0 &&
               sd_bus_add_object_vtable(bus, nullptr, kPath, kPlayer, kPlayerTable, s) >= 0;
-    // A second copy of the program takes the name with its process id.
-    std::string name = std::string(kRoot) + "." + s->name;
-    if (ok && sd_bus_request_name(bus, name.c_str(), 0) < 0) {
-        name += ".instance" + std::to_string(getpid());
-        ok = sd_bus_request_name(bus, name.c_str(), 0) >= 0;
-    }
+    NameRequest request{std::string(kRoot) + "." + s->name};
+    ok = ok && sd_bus_request_name_async(bus, nullptr, request.name.c_str(), 0, OnNameReply, &request) >= 0;
     std::string lastStatus = Show().status;
     int lastTrack = Show().track;
     while (ok && !s->stop) {
@@ -254,7 +271,9 @@ void Serve(Service* s) {
         // changes and for the end of the program.
         if (sd_bus_wait(bus, 100000) < 0) break;
     }
-    sd_bus_flush_close_unref(bus);
+    // Closed without flushing: a bus that has stopped reading would keep
+    // the program from ending.
+    sd_bus_close_unref(bus);
 }
 
 }  // namespace
