@@ -216,7 +216,9 @@ void Handle(const SDL_Event& e) {
         case SDL_MOUSEMOTION: {
             g.pointerLeft = false;
             POINT p;
-            if (!g.desktop->ToScreen(e.motion.windowID, e.motion.x, e.motion.y, &p)) break;
+            SDL_Point root;
+            const bool known = X11PointerNow(&root);
+            if (!g.desktop->ToScreen(e.motion.windowID, e.motion.x, e.motion.y, known ? &root : nullptr, &p)) break;
             g.mouse = p;
             user::MouseMove(p.x, p.y);
             break;
@@ -229,8 +231,10 @@ void Handle(const SDL_Event& e) {
                                                                 : -1;
             if (button < 0) break;
             POINT p;
-            if (!g.desktop->ToScreen(e.button.windowID, e.button.x, e.button.y, &p)) break;
-                    if (e.type == SDL_MOUSEBUTTONDOWN) g.desktop->BeforeButton(e.button.windowID);
+            SDL_Point root;
+            const bool known = X11PointerNow(&root);
+            if (!g.desktop->ToScreen(e.button.windowID, e.button.x, e.button.y, known ? &root : nullptr, &p)) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN) g.desktop->BeforeButton(e.button.windowID);
             g.mouse = p;
             user::MouseButton(p.x, p.y, button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
@@ -431,6 +435,17 @@ void WaitForWork(uint32_t deadline) {
     Handle(e);
     while (!placesInput(e) && SDL_PollEvent(&e)) Handle(e);
     FlushPendingKey();
+    // A motion SDL did not report (the pointer kept its place in the
+    // window, which moved with it).
+    SDL_Point root;
+    if (X11TakeMotion(&root) && g.desktop->PlacesByDisplay())
+        if (SDL_Window* over = SDL_GetMouseFocus()) {
+            POINT p;
+            if (g.desktop->ToScreen(SDL_GetWindowID(over), 0, 0, &root, &p) && (p.x != g.mouse.x || p.y != g.mouse.y)) {
+                g.mouse = p;
+                user::MouseMove(p.x, p.y);
+            }
+        }
     // The pointer left our windows (not for another of them): no hover or
     // press outlives it.
     if (g.pointerLeft && !SDL_GetMouseFocus()) {

@@ -62,15 +62,20 @@ public:
     // A window event of one of our windows.
     virtual void WindowEvent(const SDL_WindowEvent& e) = 0;
     // Where a mouse event at window point (x, y) of SDL window `id` lies on
-    // the screen, in screen pixels (clamped to the screen). False for a
+    // the screen, in screen pixels (clamped to the screen); `root` is the
+    // pointer's place on the display at that event when known. False for a
     // window that is not ours.
-    virtual bool ToScreen(Uint32 id, int x, int y, POINT* out) = 0;
+    virtual bool ToScreen(Uint32 id, int x, int y, const SDL_Point* root, POINT* out) = 0;
     // The program's thread has handled a batch of events: the desktop may
     // act on what the batch said as a whole (the keyboard went elsewhere).
     virtual void AfterEvents() {}
     // A mouse button went down at `p`, in SDL window `id`: the window the
     // user clicked comes first (the desktop's stacking is the user's).
     virtual void BeforeButton(Uint32 /*id*/) {}
+    // Whether ToScreen places by the pointer's place on the display (its
+    // windows move under the pointer), so that a motion SDL leaves unsaid
+    // still counts.
+    virtual bool PlacesByDisplay() const { return false; }
 };
 
 // Under X (sdl_x11.cpp). Errors about windows already gone no longer end
@@ -85,6 +90,17 @@ unsigned long WatchX11Window(SDL_Window* window);
 std::vector<unsigned long> TakeDestroyedX11Windows();
 // The connection to the X server is lost: nothing may wait on it again.
 bool X11DisplayLost();
+// Where the pointer is on the display: as the last pointer event from the X
+// server said, else asked of it; false when it cannot be known (another
+// video driver, the display gone). SDL's own idea of it
+// (SDL_GetGlobalMouseState) is refreshed only by the pointer's raw motion,
+// which injected motion (XTEST: remote desktops, xdotool) does not make.
+bool X11PointerNow(SDL_Point* root);
+// The pointer's place at the last motion the X server reported, once per
+// motion: SDL says nothing of a motion that leaves the pointer where it was
+// in its window, as when the window follows the pointer (a move by the
+// caption).
+bool X11TakeMotion(SDL_Point* root);
 // In sdl.cpp: the display is gone; the program ends as at the end of the
 // session.
 void DisplayGone();

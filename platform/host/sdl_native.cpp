@@ -148,19 +148,31 @@ public:
         }
     }
 
-    bool ToScreen(Uint32 id, int, int, POINT* out) override {
+    bool ToScreen(Uint32 id, int x, int y, const SDL_Point* root, POINT* out) override {
         HWND hwnd;
-        if (!ById(id, &hwnd)) return false;
-        // The pointer's place on the display is the truth: a window being
-        // moved may not have reached its new place yet when the pointer
-        // moves on.
+        Shown* s = ById(id, &hwnd);
+        if (!s) return false;
+        // The pointer's place on the display at the event is the truth: a
+        // window being moved may not have reached its new place yet when
+        // the pointer moves on, so the place of the window now would make
+        // the point jump. Without it (not under X), the window's place as
+        // the desktop has it now.
         int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
+        if (root) {
+            gx = root->x;
+            gy = root->y;
+        } else {
+            SDL_GetWindowPosition(s->window->Sdl(), &gx, &gy);
+            gx += x;
+            gy += y;
+        }
         int sw = std::max(1, display_.w / scale_), sh = std::max(1, display_.h / scale_);
         *out = POINT{std::clamp((gx - display_.x) / scale_, 0, sw - 1),
                      std::clamp((gy - display_.y) / scale_, 0, sh - 1)};
         return true;
     }
+
+    bool PlacesByDisplay() const override { return true; }
 
     void BeforeButton(Uint32 id) override {
         HWND hwnd;

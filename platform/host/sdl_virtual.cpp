@@ -43,7 +43,7 @@ public:
             }
     }
 
-    bool ToScreen(Uint32 id, int x, int y, POINT* out) override {
+    bool ToScreen(Uint32 id, int x, int y, const SDL_Point*, POINT* out) override {
         if (id != window_.Id()) return false;
         *out = POINT{std::clamp(x / scale_, 0, width_ - 1), std::clamp(y / scale_, 0, height_ - 1)};
         return true;

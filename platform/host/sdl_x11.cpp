@@ -31,6 +31,11 @@ bool told = false;
 std::atomic<bool> displayLost{false};
 Display* watched = nullptr;
 std::vector<unsigned long> destroyed;  // windows destroyed by the X server, oldest first
+// The pointer's place on the display in the last pointer event the X
+// server sent, and whether a motion has come since it was last taken.
+SDL_Point lastRoot{0, 0};
+bool haveRoot = false, moved = false;
+
 
 int OnError(Display* display, XErrorEvent* e) {
     if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch) {
@@ -63,13 +68,30 @@ void OnIOExit(Display* display, void*) {
 }
 
 // Every X event SDL reads passes here first (as SDL_SYSWMEVENT, which is
-// enabled for this alone): the destroyed windows are noted, and the event
-// goes no further.
+// enabled for this alone): destroyed windows and the pointer's place are
+// noted, and only a motion goes further.
 int Filter(void*, SDL_Event* e) {
     if (e->type != SDL_SYSWMEVENT) return 1;
     const SDL_SysWMmsg* msg = e->syswm.msg;
-    if (msg && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == DestroyNotify)
-        destroyed.push_back(msg->msg.x11.event.xdestroywindow.window);
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return 0;
+    const XEvent& x = msg->msg.x11.event;
+    switch (x.type) {
+        case DestroyNotify: destroyed.push_back(x.xdestroywindow.window); break;
+        case MotionNotify:
+            lastRoot = SDL_Point{x.xmotion.x_root, x.xmotion.y_root};
+            haveRoot = moved = true;
+            return 1;  // queued, so that the wait for events ends even when SDL says nothing
+        case ButtonPress:
+        case ButtonRelease:
+            lastRoot = SDL_Point{x.xbutton.x_root, x.xbutton.y_root};
+            haveRoot = true;
+            break;
+        case EnterNotify:
+            lastRoot = SDL_Point{x.xcrossing.x_root, x.xcrossing.y_root};
+            haveRoot = true;
+            break;
+        default: break;
+    }
     return 0;
 }
 
@@ -100,5 +122,27 @@ std::vector<unsigned long> TakeDestroyedX11Windows() {
 }
 
 bool X11DisplayLost() { return displayLost; }
+
+bool X11PointerNow(SDL_Point* root) {
+    if (haveRoot) {
+        *root = lastRoot;
+        return true;
+    }
+    if (!watched || displayLost) return false;
+    Window rootWindow, child;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(watched, DefaultRootWindow(watched), &rootWindow, &child, &rx, &ry, &wx, &wy, &mask))
+        return false;
+    *root = SDL_Point{rx, ry};
+    return true;
+}
+
+bool X11TakeMotion(SDL_Point* root) {
+    if (!moved) return false;
+    moved = false;
+    *root = lastRoot;
+    return true;
+}
 
 }  // namespace plat::host::sdl
