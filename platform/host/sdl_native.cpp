@@ -54,6 +54,9 @@ struct Shown {
     std::deque<SDL_Point> asked;
     // Its desktop window was destroyed from outside and is not made again.
     bool lost = false;
+    // The desktop lost what the window showed (it was exposed, or came
+    // back from the task list): the next picture is sent whole.
+    bool repaint = false;
 };
 
 class NativeDesktop : public Desktop {
@@ -89,7 +92,9 @@ public:
         if (!s || !w) return;
         switch (e.event) {
             case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
                 if (!w->minimized) s->window->Show(w->surface, true);
+                else s->repaint = true;  // sent when it is restored
                 break;
             case SDL_WINDOWEVENT_MOVED:
                 Moved(hwnd, w, *s, e.data1, e.data2);
@@ -105,6 +110,7 @@ public:
                 }
                 break;
             case SDL_WINDOWEVENT_RESTORED:
+                s->repaint = true;
                 if (w->minimized && s->minimized) {
                     s->minimized = false;
                     PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -229,6 +235,7 @@ private:
         }
         if (s.minimized) {
             s.minimized = false;
+            s.repaint = true;  // whoever restored it: the whole window is shown again
             SDL_RestoreWindow(sdl);
         }
         if (r.left != s.at.x || r.top != s.at.y) {
@@ -239,7 +246,8 @@ private:
             SDL_SetWindowPosition(sdl, at.x, at.y);
         }
         if (width != s.window->Width() || height != s.window->Height()) s.window->Resize(width, height);
-        s.window->Show(w->surface, false);
+        s.window->Show(w->surface, s.repaint);
+        s.repaint = false;
     }
 
     void SetIcon(user::Window* w, Shown& s) {
@@ -265,12 +273,13 @@ private:
             return;
         }
         s.asked.clear();
-        if (w->minimized) return;
         // A move made by the desktop (the user dragged it there, or the
-        // desktop placed it): the program hears of it as of any move.
+        // desktop placed it): the program hears of it as of any move. While
+        // the window is minimised it is the place it comes back to.
         POINT p{(x - display_.x) / scale_, (y - display_.y) / scale_};
         s.at = p;
-        if (p.x != w->rect.left || p.y != w->rect.top)
+        const RECT& normal = w->minimized ? w->restoreRect : w->rect;
+        if (p.x != normal.left || p.y != normal.top)
             SetWindowPos(hwnd, HWND(), p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
