@@ -101,6 +101,9 @@ bool X11PointerNow(SDL_Point* root);
 // in its window, as when the window follows the pointer (a move by the
 // caption).
 bool X11TakeMotion(SDL_Point* root);
+// No window manager runs on the X display: nobody else gives our windows
+// the keyboard.
+bool X11Unmanaged();
 // In sdl.cpp: the display is gone; the program ends as at the end of the
 // session.
 void DisplayGone();

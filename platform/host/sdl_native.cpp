@@ -80,8 +80,10 @@ public:
         if (active != lastActive_) {
             lastActive_ = active;
             Shown* s = Find(active);
-            if (s && s->window && SDL_GetKeyboardFocus() != s->window->Sdl() && !s->minimized)
+            if (s && s->window && SDL_GetKeyboardFocus() != s->window->Sdl() && !s->minimized) {
                 SDL_RaiseWindow(s->window->Sdl());
+                TakeKeyboard(*s);
+            }
         }
     }
 
@@ -191,9 +193,20 @@ public:
         std::vector<HWND> tops = user::TopLevelWindows();
         if (!tops.empty() && tops.back() != hwnd)
             SetWindowPos(hwnd, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // The window clicked takes the keyboard (the window manager's part,
+        // where there is none).
+        if (Shown* s = Find(hwnd); s && s->window && SDL_GetKeyboardFocus() != s->window->Sdl()) TakeKeyboard(*s);
     }
 
 private:
+    // Without a window manager the X server gives the keyboard to nobody
+    // when the window that had it goes (a dialog closes): the window the
+    // platform activates takes it itself. A window manager decides by
+    // itself, and is left to.
+    void TakeKeyboard(Shown& s) {
+        if (s.window && X11Unmanaged()) SDL_SetWindowInputFocus(s.window->Sdl());
+    }
+
     SDL_Point DisplayPoint(POINT p) const {
         return SDL_Point{display_.x + p.x * scale_, display_.y + p.y * scale_};
     }

@@ -138,6 +138,22 @@ bool X11PointerNow(SDL_Point* root) {
     return true;
 }
 
+bool X11Unmanaged() {
+    if (!watched || displayLost) return false;
+    // A window manager that follows the desktop's conventions names its
+    // window on the root window.
+    static Atom check = XInternAtom(watched, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(watched, DefaultRootWindow(watched), check, 0, 1, False, AnyPropertyType,
+                                          &type, &format, &items, &after, &data) == Success &&
+                       type != None && items > 0;
+    if (data) XFree(data);
+    return !found;
+}
+
 bool X11TakeMotion(SDL_Point* root) {
     if (!moved) return false;
     moved = false;
