@@ -42,6 +42,11 @@ struct SdlHost {
     char pendingCh = 0;
     // The pointer left one of the windows and has not been seen since.
     bool pointerLeft = false;
+    // The X server's own pointer events come (SDL's X11 driver): the place
+    // of the next button event, and whether motion is taken from them.
+    bool x11Pointer = false;
+    bool haveButtonRoot = false;
+    SDL_Point buttonRoot{0, 0};
     // Frames shown, and when the last one was (platform clock).
     uint64_t frames = 0;
     uint32_t lastFrame = 0;
@@ -213,12 +218,28 @@ void Handle(const SDL_Event& e) {
                 for (unsigned vk : down) SendKey(vk, false, 0);
             }
             break;
-        case SDL_MOUSEMOTION: {
+        case SDL_SYSWMEVENT: {
+            // Only the pointer's events are let through (sdl_x11.cpp).
+            SDL_Point root;
+            X11Pointer kind = X11PointerEvent(e, &root);
+            if (kind == X11Pointer::Press) {
+                g.haveButtonRoot = true;
+                g.buttonRoot = root;
+            }
+            if (kind != X11Pointer::Motion || !g.desktop->PlacesByDisplay()) break;
+            g.x11Pointer = true;
             g.pointerLeft = false;
             POINT p;
-            SDL_Point root;
-            const bool known = X11PointerNow(&root);
-            if (!g.desktop->ToScreen(e.motion.windowID, e.motion.x, e.motion.y, known ? &root : nullptr, &p)) break;
+            if (!g.desktop->ToScreen(0, 0, 0, &root, &p) || (p.x == g.mouse.x && p.y == g.mouse.y)) break;
+            g.mouse = p;
+            user::MouseMove(p.x, p.y);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (g.x11Pointer) break;  // taken from the X server's own event just before
+            g.pointerLeft = false;
+            POINT p;
+            if (!g.desktop->ToScreen(e.motion.windowID, e.motion.x, e.motion.y, nullptr, &p)) break;
             g.mouse = p;
             user::MouseMove(p.x, p.y);
             break;
@@ -231,9 +252,9 @@ void Handle(const SDL_Event& e) {
                                                                 : -1;
             if (button < 0) break;
             POINT p;
-            SDL_Point root;
-            const bool known = X11PointerNow(&root);
-            if (!g.desktop->ToScreen(e.button.windowID, e.button.x, e.button.y, known ? &root : nullptr, &p)) break;
+            const SDL_Point* root = g.haveButtonRoot ? &g.buttonRoot : nullptr;
+            g.haveButtonRoot = false;
+            if (!g.desktop->ToScreen(e.button.windowID, e.button.x, e.button.y, root, &p)) break;
             if (e.type == SDL_MOUSEBUTTONDOWN) g.desktop->BeforeButton(e.button.windowID);
             g.mouse = p;
             user::MouseButton(p.x, p.y, button, e.type == SDL_MOUSEBUTTONDOWN);
@@ -435,17 +456,6 @@ void WaitForWork(uint32_t deadline) {
     Handle(e);
     while (!placesInput(e) && SDL_PollEvent(&e)) Handle(e);
     FlushPendingKey();
-    // A motion SDL did not report (the pointer kept its place in the
-    // window, which moved with it).
-    SDL_Point root;
-    if (X11TakeMotion(&root) && g.desktop->PlacesByDisplay())
-        if (SDL_Window* over = SDL_GetMouseFocus()) {
-            POINT p;
-            if (g.desktop->ToScreen(SDL_GetWindowID(over), 0, 0, &root, &p) && (p.x != g.mouse.x || p.y != g.mouse.y)) {
-                g.mouse = p;
-                user::MouseMove(p.x, p.y);
-            }
-        }
     // The pointer left our windows (not for another of them): no hover or
     // press outlives it.
     if (g.pointerLeft && !SDL_GetMouseFocus()) {

@@ -90,17 +90,14 @@ unsigned long WatchX11Window(SDL_Window* window);
 std::vector<unsigned long> TakeDestroyedX11Windows();
 // The connection to the X server is lost: nothing may wait on it again.
 bool X11DisplayLost();
-// Where the pointer is on the display: as the last pointer event from the X
-// server said, else asked of it; false when it cannot be known (another
-// video driver, the display gone). SDL's own idea of it
-// (SDL_GetGlobalMouseState) is refreshed only by the pointer's raw motion,
-// which injected motion (XTEST: remote desktops, xdotool) does not make.
-bool X11PointerNow(SDL_Point* root);
-// The pointer's place at the last motion the X server reported, once per
-// motion: SDL says nothing of a motion that leaves the pointer where it was
-// in its window, as when the window follows the pointer (a move by the
-// caption).
-bool X11TakeMotion(SDL_Point* root);
+// The pointer's events as the X server sent them (SDL_SYSWMEVENT), each
+// just before SDL's own event for it: its place on the display (`root`)
+// at that event, whatever the window did meanwhile. SDL's own idea of the
+// pointer's place on the display (SDL_GetGlobalMouseState) is refreshed
+// only by the pointer's raw motion, which injected motion (XTEST: remote
+// desktops, xdotool) does not make.
+enum class X11Pointer { Other, Motion, Press };
+X11Pointer X11PointerEvent(const SDL_Event& e, SDL_Point* root);
 // No window manager runs on the X display: nobody else gives our windows
 // the keyboard.
 bool X11Unmanaged();

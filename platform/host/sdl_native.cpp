@@ -159,7 +159,7 @@ public:
     bool ToScreen(Uint32 id, int x, int y, const SDL_Point* root, POINT* out) override {
         HWND hwnd;
         Shown* s = ById(id, &hwnd);
-        if (!s) return false;
+        if (!s && !root) return false;
         // The pointer's place on the display at the event is the truth: a
         // window being moved may not have reached its new place yet when
         // the pointer moves on, so the place of the window now would make

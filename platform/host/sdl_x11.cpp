@@ -31,10 +31,6 @@ bool told = false;
 std::atomic<bool> displayLost{false};
 Display* watched = nullptr;
 std::vector<unsigned long> destroyed;  // windows destroyed by the X server, oldest first
-// The pointer's place on the display in the last pointer event the X
-// server sent, and whether a motion has come since it was last taken.
-SDL_Point lastRoot{0, 0};
-bool haveRoot = false, moved = false;
 
 
 int OnError(Display* display, XErrorEvent* e) {
@@ -68,31 +64,28 @@ void OnIOExit(Display* display, void*) {
 }
 
 // Every X event SDL reads passes here first (as SDL_SYSWMEVENT, which is
-// enabled for this alone): destroyed windows and the pointer's place are
-// noted, and only a motion goes further.
+// enabled for this alone): destroyed windows are noted, and only the
+// pointer's events go further, each queued just before the event SDL makes
+// of it (if any: SDL says nothing of a motion that leaves the pointer where
+// it was in its window, as when the window follows the pointer in a move by
+// the caption).
 int Filter(void*, SDL_Event* e) {
     if (e->type != SDL_SYSWMEVENT) return 1;
     const SDL_SysWMmsg* msg = e->syswm.msg;
     if (!msg || msg->subsystem != SDL_SYSWM_X11) return 0;
     const XEvent& x = msg->msg.x11.event;
     switch (x.type) {
-        case DestroyNotify: destroyed.push_back(x.xdestroywindow.window); break;
+        case DestroyNotify:
+            destroyed.push_back(x.xdestroywindow.window);
+            return 0;
         case MotionNotify:
-            lastRoot = SDL_Point{x.xmotion.x_root, x.xmotion.y_root};
-            haveRoot = moved = true;
-            return 1;  // queued, so that the wait for events ends even when SDL says nothing
+        case EnterNotify:
         case ButtonPress:
         case ButtonRelease:
-            lastRoot = SDL_Point{x.xbutton.x_root, x.xbutton.y_root};
-            haveRoot = true;
-            break;
-        case EnterNotify:
-            lastRoot = SDL_Point{x.xcrossing.x_root, x.xcrossing.y_root};
-            haveRoot = true;
-            break;
-        default: break;
+            return 1;  // queued just before what SDL makes of it
+        default:
+            return 0;
     }
-    return 0;
 }
 
 }  // namespace
@@ -123,19 +116,23 @@ std::vector<unsigned long> TakeDestroyedX11Windows() {
 
 bool X11DisplayLost() { return displayLost; }
 
-bool X11PointerNow(SDL_Point* root) {
-    if (haveRoot) {
-        *root = lastRoot;
-        return true;
+X11Pointer X11PointerEvent(const SDL_Event& e, SDL_Point* root) {
+    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return X11Pointer::Other;
+    const XEvent& x = e.syswm.msg->msg.x11.event;
+    switch (x.type) {
+        case MotionNotify:
+            *root = SDL_Point{x.xmotion.x_root, x.xmotion.y_root};
+            return X11Pointer::Motion;
+        case EnterNotify:
+            *root = SDL_Point{x.xcrossing.x_root, x.xcrossing.y_root};
+            return X11Pointer::Motion;
+        case ButtonPress:
+        case ButtonRelease:
+            *root = SDL_Point{x.xbutton.x_root, x.xbutton.y_root};
+            return X11Pointer::Press;
+        default:
+            return X11Pointer::Other;
     }
-    if (!watched || displayLost) return false;
-    Window rootWindow, child;
-    int rx = 0, ry = 0, wx = 0, wy = 0;
-    unsigned int mask = 0;
-    if (!XQueryPointer(watched, DefaultRootWindow(watched), &rootWindow, &child, &rx, &ry, &wx, &wy, &mask))
-        return false;
-    *root = SDL_Point{rx, ry};
-    return true;
 }
 
 bool X11Unmanaged() {
@@ -154,11 +151,5 @@ bool X11Unmanaged() {
     return !found;
 }
 
-bool X11TakeMotion(SDL_Point* root) {
-    if (!moved) return false;
-    moved = false;
-    *root = lastRoot;
-    return true;
-}
 
 }  // namespace plat::host::sdl
