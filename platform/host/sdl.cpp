@@ -307,10 +307,13 @@ int VirtualScale(int w, int h) {
 
 // The native desktop's automatic scale follows the display's density: one
 // screen pixel a display pixel at the usual 96 dots an inch, two on a
-// display of twice that density, and so on.
-int DensityScale() {
-    float hdpi = 0, vdpi = 0;
-    if (SDL_GetDisplayDPI(0, nullptr, &hdpi, &vdpi) != 0 || hdpi <= 0) return 1;
+// display of twice that density, and so on. The density the user set for
+// the desktop (Xft.dpi) comes first, as in the desktop's own programs;
+// then the display's, which many displays cannot tell (their size in
+// millimetres is unknown: virtual and remote displays, projectors).
+int DensityScale(bool x11) {
+    float hdpi = x11 ? X11ResourceDpi() : 0, vdpi = 0;
+    if (hdpi <= 0 && (SDL_GetDisplayDPI(0, nullptr, &hdpi, &vdpi) != 0 || hdpi <= 0)) return 1;
     return std::clamp(int(std::lround(hdpi / 96.0f)), 1, 8);
 }
 
@@ -383,7 +386,7 @@ bool Start(int* width, int* height, std::string* error) {
         g.desktop = OpenVirtual(WindowTitle(), *width, *height, scale, error);
         if (!g.desktop) return false;
     } else {
-        if (scale < 0) scale = DensityScale();
+        if (scale < 0) scale = DensityScale(driver && !std::strcmp(driver, "x11"));
         // The screen is the display, in screen pixels.
         SDL_Rect display{0, 0, 0, 0};
         if (SDL_GetDisplayBounds(0, &display) != 0) {

@@ -98,6 +98,9 @@ bool X11DisplayLost();
 // desktops, xdotool) does not make.
 enum class X11Pointer { Other, Motion, Press };
 X11Pointer X11PointerEvent(const SDL_Event& e, SDL_Point* root);
+// The density the user set for the desktop (Xft.dpi in the X resource
+// database, which desktop toolkits follow); 0 when none is set.
+float X11ResourceDpi();
 // No window manager runs on the X display: nobody else gives our windows
 // the keyboard.
 bool X11Unmanaged();

@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -133,6 +134,24 @@ X11Pointer X11PointerEvent(const SDL_Event& e, SDL_Point* root) {
         default:
             return X11Pointer::Other;
     }
+}
+
+float X11ResourceDpi() {
+    Display* display = XOpenDisplay(nullptr);  // the one SDL opened: DISPLAY
+    if (!display) return 0;
+    float dpi = 0;
+    if (const char* resources = XResourceManagerString(display)) {
+        XrmInitialize();
+        if (XrmDatabase db = XrmGetStringDatabase(resources)) {
+            char* type = nullptr;
+            XrmValue value{};
+            if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+                dpi = std::strtof(value.addr, nullptr);
+            XrmDestroyDatabase(db);
+        }
+    }
+    XCloseDisplay(display);
+    return dpi > 0 && dpi < 10000 ? dpi : 0;
 }
 
 bool X11Unmanaged() {

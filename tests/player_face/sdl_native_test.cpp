@@ -215,5 +215,31 @@ TEST_F(NativeDesktop, WithoutAWindowManagerTheActivatedWindowTakesTheKeyboard) {
     EXPECT_FALSE(WaitWindow("^CD PLAYER$").empty());
 }
 
+// The virtual X server knows nothing of its size in millimetres; the
+// density the user set for the desktop (Xft.dpi, as xrdb sets it) decides
+// the scale.
+TEST_F(NativeDesktop, TheDesktopsDensitySettingChoosesTheScale) {
+    struct Case {
+        const char* resources;  // "" for none
+        int scale;
+    };
+    for (const Case& c : {Case{"", 1}, Case{"Xft.dpi:\t192\n", 2}, Case{"Xft.antialias:\t1\nXft.dpi:\t96\n", 1}}) {
+        SCOPED_TRACE(c.resources);
+        if (*c.resources) {
+            X("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$(printf '" + std::string(c.resources) +
+              "')\"");
+        } else {
+            X("xprop -root -remove RESOURCE_MANAGER");
+        }
+        StartPlayer("", {"TAMBORO_SCALE="});
+        auto g = Geometry(main_);
+        EXPECT_EQ(g[2], kFrameWidth * c.scale);
+        EXPECT_EQ(g[3], kFrameHeight * c.scale);
+        kill(player_, SIGTERM);
+        waitpid(player_, nullptr, 0);
+        player_ = 0;
+    }
+}
+
 }  // namespace
 

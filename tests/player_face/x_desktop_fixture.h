@@ -42,12 +42,13 @@ protected:
     void SetUp() override {
         if (!Have("Xvfb") || !Have("xdotool") || !Have("xprop")) GTEST_SKIP() << "no Xvfb, xdotool or xprop";
         // A display number of its own: tests starting X servers at once do
-        // not race for the same one.
+        // not race for the same one. Not reset when its last client leaves:
+        // what a test sets on the root window stays for the player.
         for (int n = 300 + getpid() % 150 * 2;; n += 300) {
             if (n > 5000) FAIL() << "no free X display";
             if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
             display_ = ":" + std::to_string(n);
-            xserver_ = Spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+            xserver_ = Spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {});
             bool up = false;
             for (int i = 0; i < 100 && !up; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
