@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "host/hosts.h"
 #include "host/sdl_desktop.h"
@@ -42,9 +43,10 @@ struct SdlHost {
     char pendingCh = 0;
     // The pointer left one of the windows and has not been seen since.
     bool pointerLeft = false;
-    // The X server's own pointer events come (SDL's X11 driver): the place
-    // of the next button event, and whether motion is taken from them.
-    bool x11Pointer = false;
+    // The X server's own pointer events (SDL's X11 driver): the place of
+    // the next button event, and whether SDL's next motion is the one just
+    // taken from the X server's event.
+    bool motionTaken = false;
     bool haveButtonRoot = false;
     SDL_Point buttonRoot{0, 0};
     // Frames shown, and when the last one was (platform clock).
@@ -204,6 +206,7 @@ void Handle(const SDL_Event& e) {
         return;
     }
     FlushPendingKey();
+    const bool motionTaken = std::exchange(g.motionTaken, false);
     switch (e.type) {
         case SDL_QUIT:
             RequestClose();
@@ -227,7 +230,7 @@ void Handle(const SDL_Event& e) {
                 g.buttonRoot = root;
             }
             if (kind != X11Pointer::Motion || !g.desktop->PlacesByDisplay()) break;
-            g.x11Pointer = true;
+            g.motionTaken = true;
             g.pointerLeft = false;
             POINT p;
             if (!g.desktop->ToScreen(0, 0, 0, &root, &p) || (p.x == g.mouse.x && p.y == g.mouse.y)) break;
@@ -236,7 +239,10 @@ void Handle(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEMOTION: {
-            if (g.x11Pointer) break;  // taken from the X server's own event just before
+            // Made of the X server's event just taken; other motion (the X
+            // input extension's, another driver's) is placed from its own
+            // window coordinates and the window's known place.
+            if (motionTaken) break;
             g.pointerLeft = false;
             POINT p;
             if (!g.desktop->ToScreen(e.motion.windowID, e.motion.x, e.motion.y, nullptr, &p)) break;

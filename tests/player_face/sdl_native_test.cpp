@@ -128,6 +128,26 @@ TEST_F(NativeDesktop, InjectedMotionDragsTheWindowByItsCaptionBeforeTheRelease) 
     EXPECT_TRUE(LogHas("PLAY FROM=01:00:00:00"));
 }
 
+// Hover by injected motion: from grid cell 3 on to cell 4, the tip is
+// track 4's (placed under cell 4, where track 3's would not reach).
+TEST_F(NativeDesktop, InjectedMotionOverTheGridShowsTheTipOfTheCellUnderThePointer) {
+    if (!Have("import")) GTEST_SKIP() << "no import (imagemagick)";
+    StartPlayer();
+    auto g = Geometry(main_);
+    auto at = [&](int x, int y) { return std::to_string(g[0] + x) + " " + std::to_string(g[1] + y); };
+    X("xdotool mousemove " + at(147, 198));  // cell 3
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    X("xdotool mousemove " + at(196, 198));  // cell 4
+    long right = -1, left = -1;
+    EXPECT_TRUE(Eventually([&] {
+        plat::gdi::Surface screen;
+        if (!Picture("root", &screen, "screen.png")) return false;
+        right = long(screen.At(g[0] + 438, g[1] + 235));
+        left = long(screen.At(g[0] + 188, g[1] + 235));
+        return right == 0xFFFF00 && left != 0xFFFF00;
+    })) << std::hex << right << " " << left;
+}
+
 // Minimised by its own box or by the window manager, restored by the
 // window manager: the window shows again exactly as before.
 TEST_F(NativeDesktop, RestoredByTheWindowManagerTheWholeWindowIsPaintedAgain) {
