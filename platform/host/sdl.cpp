@@ -15,8 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -206,7 +206,9 @@ void Handle(const SDL_Event& e) {
         return;
     }
     FlushPendingKey();
+    // What the X server's event just before said holds for this event only.
     const bool motionTaken = std::exchange(g.motionTaken, false);
+    const bool pressPlaced = std::exchange(g.haveButtonRoot, false);
     switch (e.type) {
         case SDL_QUIT:
             RequestClose();
@@ -258,8 +260,7 @@ void Handle(const SDL_Event& e) {
                                                                 : -1;
             if (button < 0) break;
             POINT p;
-            const SDL_Point* root = g.haveButtonRoot ? &g.buttonRoot : nullptr;
-            g.haveButtonRoot = false;
+            const SDL_Point* root = pressPlaced ? &g.buttonRoot : nullptr;
             if (!g.desktop->ToScreen(e.button.windowID, e.button.x, e.button.y, root, &p)) break;
             if (e.type == SDL_MOUSEBUTTONDOWN) g.desktop->BeforeButton(e.button.windowID);
             g.mouse = p;
