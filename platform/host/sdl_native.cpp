@@ -113,7 +113,9 @@ public:
                 break;
             case SDL_WINDOWEVENT_RESTORED:
                 s->repaint = true;
-                if (w->minimized && s->minimized) {
+                // Also when the program has not yet taken the minimise it
+                // was told of: the restore follows it.
+                if (s->minimized) {
                     s->minimized = false;
                     PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
                 }
