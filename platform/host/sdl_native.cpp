@@ -57,6 +57,9 @@ struct Shown {
     // The desktop lost what the window showed (it was exposed, or came
     // back from the task list): the next picture is sent whole.
     bool repaint = false;
+    // The desktop moved the window while it was minimised (to `at`): once
+    // restored, the program hears of the move.
+    bool movedWhileMinimised = false;
 };
 
 class NativeDesktop : public Desktop {
@@ -253,7 +256,17 @@ private:
             s.repaint = true;  // whoever restored it: the whole window is shown again
             SDL_RestoreWindow(sdl);
         }
-        if (r.left != s.at.x || r.top != s.at.y) {
+        if (s.movedWhileMinimised) {
+            // The program moves it where the desktop has it, as it would
+            // move any window: a move it takes while not minimised.
+            s.movedWhileMinimised = false;
+            const HWND hwnd = w->hwnd;
+            const POINT p = s.at;
+            ScheduleAt(Now(), [hwnd, p] {
+                if (IsWindow(hwnd) && !IsIconic(hwnd))
+                    SetWindowPos(hwnd, HWND(), p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            });
+        } else if (r.left != s.at.x || r.top != s.at.y) {
             s.at = POINT{r.left, r.top};
             SDL_Point at = DisplayPoint(s.at);
             s.asked.push_back(at);
@@ -289,12 +302,15 @@ private:
         }
         s.asked.clear();
         // A move made by the desktop (the user dragged it there, or the
-        // desktop placed it): the program hears of it as of any move. While
-        // the window is minimised it is the place it comes back to.
+        // desktop placed it): the program hears of it as of any move; of
+        // one made while the window is minimised, once it is restored.
         POINT p{(x - display_.x) / scale_, (y - display_.y) / scale_};
         s.at = p;
-        const RECT& normal = w->minimized ? w->restoreRect : w->rect;
-        if (p.x != normal.left || p.y != normal.top)
+        if (w->minimized) {
+            s.movedWhileMinimised = p.x != w->restoreRect.left || p.y != w->restoreRect.top;
+            return;
+        }
+        if (p.x != w->rect.left || p.y != w->rect.top)
             SetWindowPos(hwnd, HWND(), p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 

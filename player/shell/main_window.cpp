@@ -113,9 +113,7 @@ LRESULT OnClose(HWND window) {
 
 LRESULT OnWindowPosChanged(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DiscState& s = discState;
-    // The place it has, also the one it comes back to when restored (the
-    // desktop may have moved it while it was an icon).
-    if (!IsIconic(window)) {
+    if (!isMinimized) {
         if (const WINDOWPOS* pos = FarPtrTo<WINDOWPOS>(lParam)) {
             s.windowX = (int16_t)pos->x;
             s.windowY = (int16_t)pos->y;
