@@ -6,7 +6,7 @@ TAMBORO_PACKAGES=(
   libcdio-paranoia-dev libcue-dev libsndfile1-dev
   libcdio-utils sox mpv
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-apps imagemagick
+  xvfb xauth xdotool x11-utils x11-apps imagemagick openbox wmctrl
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db groff-base libglib2.0-bin
   libsystemd-dev dbus playerctl systemd

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -126,6 +127,7 @@ void Init() {
         return;
     }
 
+    session::Watch();
     if (hostName.empty()) {
         // Without a display the program would run unseen: say so, rather
         // than run where nobody can reach it.
@@ -153,6 +155,7 @@ int ScreenWidth() { return S().width; }
 int ScreenHeight() { return S().height; }
 
 void WaitForWork(uint32_t deadline) {
+    if (session::Ending()) deadline = std::min(deadline, session::Step());
     if (S().kind == Kind::Sdl) sdl::WaitForWork(deadline);
     else headless::WaitForWork(deadline);
 }

@@ -45,6 +45,20 @@ uint64_t FramesShown();
 void SetFrameHook(std::function<void(const gdi::Surface&)> hook);
 }  // namespace sdl
 
+// ---- session.cpp ----------------------------------------------------------
+namespace session {
+// SIGTERM, SIGHUP and SIGINT end the session from now on; called at start
+// before any thread is made, by a host running in real time.
+void Watch();
+// The session ends (`why` says what ended it): from any thread.
+void End(const char* why);
+bool Ending();
+// On the program's thread before it waits: the next step of the end (a
+// dialog told to cancel, the main windows told to close). The time by
+// which it wants to be called again (UINT32_MAX: when anything happens).
+uint32_t Step();
+}  // namespace session
+
 // ---- script.cpp -----------------------------------------------------------
 namespace script {
 

@@ -9,13 +9,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <utility>
 
 #include "host/hosts.h"
 #include "host/sdl_desktop.h"
@@ -39,6 +43,12 @@ struct SdlHost {
     char pendingCh = 0;
     // The pointer left one of the windows and has not been seen since.
     bool pointerLeft = false;
+    // The X server's own pointer events (SDL's X11 driver): the place of
+    // the next button event, and whether SDL's next motion is the one just
+    // taken from the X server's event.
+    bool motionTaken = false;
+    bool haveButtonRoot = false;
+    SDL_Point buttonRoot{0, 0};
     // Frames shown, and when the last one was (platform clock).
     uint64_t frames = 0;
     uint32_t lastFrame = 0;
@@ -50,6 +60,13 @@ SdlHost& G() {
     return g;
 }
 std::atomic<bool> g_started{false};
+// SDL's records are left alone at exit: a window or the display is gone,
+// and destroying them would wait for an answer that never comes.
+bool g_leaveSdl = false;
+// Once the display is gone the program's thread waits here, not in SDL.
+std::mutex g_lostMutex;
+std::condition_variable g_lostWake;
+bool g_lostWoken = false;
 
 unsigned ToVk(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return unsigned('A' + (k - SDLK_a));
@@ -127,6 +144,7 @@ void FlushPendingKey() {
 
 void Present() {
     SdlHost& g = G();
+    if (X11DisplayLost()) return;
     ++g.frames;
     g.lastFrame = Now();
     g.desktop->Present();
@@ -139,9 +157,11 @@ void Present() {
     }
 }
 
-// The window's close button (and a termination request from the system,
-// which SDL delivers the same way) closes the active window as Alt+F4
-// would, so the program can ask its questions and end by itself.
+}  // namespace
+
+// The virtual desktop's close button (and SDL's quit request) closes the
+// active window as Alt+F4 would, so the program can ask its questions and
+// end by itself.
 void RequestClose() {
     HWND target = GetActiveWindow();
     if (!target) {
@@ -152,6 +172,15 @@ void RequestClose() {
     if (!target) std::exit(0);  // no window left to ask: nothing to lose
     PostMessage(target, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
+
+void LeaveSdlAtExit() { g_leaveSdl = true; }
+
+void DisplayGone() {
+    g_leaveSdl = true;
+    session::End("the loss of the display");
+}
+
+namespace {
 
 void Handle(const SDL_Event& e) {
     SdlHost& g = G();
@@ -177,6 +206,9 @@ void Handle(const SDL_Event& e) {
         return;
     }
     FlushPendingKey();
+    // What the X server's event just before said holds for this event only.
+    const bool motionTaken = std::exchange(g.motionTaken, false);
+    const bool pressPlaced = std::exchange(g.haveButtonRoot, false);
     switch (e.type) {
         case SDL_QUIT:
             RequestClose();
@@ -191,10 +223,31 @@ void Handle(const SDL_Event& e) {
                 for (unsigned vk : down) SendKey(vk, false, 0);
             }
             break;
-        case SDL_MOUSEMOTION: {
+        case SDL_SYSWMEVENT: {
+            // Only the pointer's events are let through (sdl_x11.cpp).
+            SDL_Point root;
+            X11Pointer kind = X11PointerEvent(e, &root);
+            if (kind == X11Pointer::Press) {
+                g.haveButtonRoot = true;
+                g.buttonRoot = root;
+            }
+            if (kind != X11Pointer::Motion || !g.desktop->PlacesByDisplay()) break;
+            g.motionTaken = true;
             g.pointerLeft = false;
             POINT p;
-            if (!g.desktop->ToScreen(e.motion.windowID, e.motion.x, e.motion.y, &p)) break;
+            if (!g.desktop->ToScreen(0, 0, 0, &root, &p) || (p.x == g.mouse.x && p.y == g.mouse.y)) break;
+            g.mouse = p;
+            user::MouseMove(p.x, p.y);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            // Made of the X server's event just taken; other motion (the X
+            // input extension's, another driver's) is placed from its own
+            // window coordinates and the window's known place.
+            if (motionTaken) break;
+            g.pointerLeft = false;
+            POINT p;
+            if (!g.desktop->ToScreen(e.motion.windowID, e.motion.x, e.motion.y, nullptr, &p)) break;
             g.mouse = p;
             user::MouseMove(p.x, p.y);
             break;
@@ -207,8 +260,9 @@ void Handle(const SDL_Event& e) {
                                                                 : -1;
             if (button < 0) break;
             POINT p;
-            if (!g.desktop->ToScreen(e.button.windowID, e.button.x, e.button.y, &p)) break;
-                    if (e.type == SDL_MOUSEBUTTONDOWN) g.desktop->BeforeButton(e.button.windowID);
+            const SDL_Point* root = pressPlaced ? &g.buttonRoot : nullptr;
+            if (!g.desktop->ToScreen(e.button.windowID, e.button.x, e.button.y, root, &p)) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN) g.desktop->BeforeButton(e.button.windowID);
             g.mouse = p;
             user::MouseButton(p.x, p.y, button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
@@ -260,10 +314,13 @@ int VirtualScale(int w, int h) {
 
 // The native desktop's automatic scale follows the display's density: one
 // screen pixel a display pixel at the usual 96 dots an inch, two on a
-// display of twice that density, and so on.
-int DensityScale() {
-    float hdpi = 0, vdpi = 0;
-    if (SDL_GetDisplayDPI(0, nullptr, &hdpi, &vdpi) != 0 || hdpi <= 0) return 1;
+// display of twice that density, and so on. The density the user set for
+// the desktop (Xft.dpi) comes first, as in the desktop's own programs;
+// then the display's, which many displays cannot tell (their size in
+// millimetres is unknown: virtual and remote displays, projectors).
+int DensityScale(bool x11) {
+    float hdpi = x11 ? X11ResourceDpi() : 0, vdpi = 0;
+    if (hdpi <= 0 && (SDL_GetDisplayDPI(0, nullptr, &hdpi, &vdpi) != 0 || hdpi <= 0)) return 1;
     return std::clamp(int(std::lround(hdpi / 96.0f)), 1, 8);
 }
 
@@ -298,7 +355,22 @@ bool Start(int* width, int* height, std::string* error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A click that activates one of our windows is a click as well.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // The end of the session (SIGTERM, SIGHUP, SIGINT) is the platform's
+    // own (session.cpp), not a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL would connect to the session bus here, on this thread, and wait
+    // for its answer (for input methods and the screen saver, neither of
+    // which the programs need): a bus that does not answer would keep the
+    // window from ever opening. An address no bus has keeps SDL off the bus
+    // for good; the media controls use their own connection on a thread of
+    // their own.
+    const char* busSetting = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string bus = busSetting ? busSetting : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (busSetting) setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (started != 0) {
         *error = SDL_GetError();
         return false;
     }
@@ -321,7 +393,7 @@ bool Start(int* width, int* height, std::string* error) {
         g.desktop = OpenVirtual(WindowTitle(), *width, *height, scale, error);
         if (!g.desktop) return false;
     } else {
-        if (scale < 0) scale = DensityScale();
+        if (scale < 0) scale = DensityScale(driver && !std::strcmp(driver, "x11"));
         // The screen is the display, in screen pixels.
         SDL_Rect display{0, 0, 0, 0};
         if (SDL_GetDisplayBounds(0, &display) != 0) {
@@ -339,6 +411,10 @@ bool Start(int* width, int* height, std::string* error) {
     g_started = true;
     std::atexit([] {
         g_started = false;
+        if (g_leaveSdl) {
+            (void)G().desktop.release();  // the process ends: nothing is lost
+            return;
+        }
         G().desktop.reset();
         SDL_Quit();
     });
@@ -347,7 +423,7 @@ bool Start(int* width, int* height, std::string* error) {
 
 void PresentIfDue() {
     SdlHost& g = G();
-    if (!g_started || (g.frames && Now() - g.lastFrame < kFrameMs)) return;
+    if (!g_started || X11DisplayLost() || (g.frames && Now() - g.lastFrame < kFrameMs)) return;
     if (!gdi::TakeScreenChanged()) return;
     Present();
     // Events stay queued for the next wait; pumping keeps the windows
@@ -360,6 +436,16 @@ void SetFrameHook(std::function<void(const gdi::Surface&)> hook) { G().frameHook
 
 void WaitForWork(uint32_t deadline) {
     SdlHost& g = G();
+    if (X11DisplayLost()) {
+        // Nothing to show or read any more: the program only ends.
+        std::unique_lock<std::mutex> lock(g_lostMutex);
+        auto woken = [] { return g_lostWoken; };
+        uint32_t now = Now();
+        if (deadline == UINT32_MAX) g_lostWake.wait(lock, woken);
+        else if (deadline > now) g_lostWake.wait_for(lock, std::chrono::milliseconds(deadline - now), woken);
+        g_lostWoken = false;
+        return;
+    }
     if (gdi::TakeScreenChanged()) Present();
     SDL_Event e;
     int got;
@@ -391,6 +477,12 @@ void WaitForWork(uint32_t deadline) {
 
 void Wake() {
     if (!g_started) return;
+    if (X11DisplayLost()) {
+        std::lock_guard<std::mutex> lock(g_lostMutex);
+        g_lostWoken = true;
+        g_lostWake.notify_one();
+        return;
+    }
     SDL_Event e;
     SDL_zero(e);
     e.type = G().wakeEvent;

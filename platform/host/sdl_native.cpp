@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "host/hosts.h"
 #include "host/sdl_desktop.h"
 #include "kernel/kernel.h"
 #include "user/user.h"
@@ -51,6 +52,14 @@ struct Shown {
     // Display positions we asked for and the desktop has not reported yet:
     // their reports are ours coming back, not moves by the user.
     std::deque<SDL_Point> asked;
+    // Its desktop window was destroyed from outside and is not made again.
+    bool lost = false;
+    // The desktop lost what the window showed (it was exposed, or came
+    // back from the task list): the next picture is sent whole.
+    bool repaint = false;
+    // The desktop moved the window while it was minimised (to `at`): once
+    // restored, the program hears of the move.
+    bool movedWhileMinimised = false;
 };
 
 class NativeDesktop : public Desktop {
@@ -92,8 +101,10 @@ public:
         if (active != lastActive_) {
             lastActive_ = active;
             Shown* s = Find(active);
-            if (s && s->window && SDL_GetKeyboardFocus() != s->window->Sdl() && !s->minimized)
+            if (s && s->window && SDL_GetKeyboardFocus() != s->window->Sdl() && !s->minimized) {
                 SDL_RaiseWindow(s->window->Sdl());
+                TakeKeyboard(*s);
+            }
         }
     }
 
@@ -104,7 +115,9 @@ public:
         if (!s || !w) return;
         switch (e.event) {
             case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
                 if (!w->minimized) s->window->Show(w->surface, true);
+                else s->repaint = true;  // sent when it is restored
                 break;
             case SDL_WINDOWEVENT_MOVED:
                 Moved(hwnd, w, *s, e.data1, e.data2);
@@ -120,7 +133,10 @@ public:
                 }
                 break;
             case SDL_WINDOWEVENT_RESTORED:
-                if (w->minimized && s->minimized) {
+                s->repaint = true;
+                // Also when the program has not yet taken the minimise it
+                // was told of: the restore follows it.
+                if (s->minimized) {
                     s->minimized = false;
                     PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
                 }
@@ -152,6 +168,7 @@ public:
     }
 
     void AfterEvents() override {
+        for (unsigned long gone : TakeDestroyedX11Windows()) Lost(gone);
         if (!focusMoved_) return;
         focusMoved_ = false;
         // The keyboard left for another application (not for another of our
@@ -162,19 +179,31 @@ public:
         }
     }
 
-    bool ToScreen(Uint32 id, int, int, POINT* out) override {
+    bool ToScreen(Uint32 id, int x, int y, const SDL_Point* root, POINT* out) override {
         HWND hwnd;
-        if (!ById(id, &hwnd)) return false;
-        // The pointer's place on the display is the truth: a window being
-        // moved may not have reached its new place yet when the pointer
-        // moves on.
+        Shown* s = ById(id, &hwnd);
+        if (!s && !root) return false;
+        // The pointer's place on the display at the event is the truth: a
+        // window being moved may not have reached its new place yet when
+        // the pointer moves on, so the place of the window now would make
+        // the point jump. Without it (not under X), the window's place as
+        // the desktop has it now.
         int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
+        if (root) {
+            gx = root->x;
+            gy = root->y;
+        } else {
+            SDL_GetWindowPosition(s->window->Sdl(), &gx, &gy);
+            gx += x;
+            gy += y;
+        }
         int sw = std::max(1, display_.w / scale_), sh = std::max(1, display_.h / scale_);
         *out = POINT{std::clamp((gx - display_.x) / scale_, 0, sw - 1),
                      std::clamp((gy - display_.y) / scale_, 0, sh - 1)};
         return true;
     }
+
+    bool PlacesByDisplay() const override { return true; }
 
     void BeforeButton(Uint32 id) override {
         HWND hwnd;
@@ -187,9 +216,20 @@ public:
         std::vector<HWND> tops = user::TopLevelWindows();
         if (!tops.empty() && tops.back() != hwnd)
             SetWindowPos(hwnd, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // The window clicked takes the keyboard (the window manager's part,
+        // where there is none).
+        if (Shown* s = Find(hwnd); s && s->window && SDL_GetKeyboardFocus() != s->window->Sdl()) TakeKeyboard(*s);
     }
 
 private:
+    // Without a window manager the X server gives the keyboard to nobody
+    // when the window that had it goes (a dialog closes): the window the
+    // platform activates takes it itself. A window manager decides by
+    // itself, and is left to.
+    void TakeKeyboard(Shown& s) {
+        if (s.window && X11Unmanaged()) SDL_SetWindowInputFocus(s.window->Sdl());
+    }
+
     SDL_Point DisplayPoint(POINT p) const {
         return SDL_Point{display_.x + p.x * scale_, display_.y + p.y * scale_};
     }
@@ -199,6 +239,7 @@ private:
         // size; the platform's icon picture becomes the desktop's icon.
         RECT r = w->minimized ? w->restoreRect : w->rect;
         int width = std::max<int>(1, r.right - r.left), height = std::max<int>(1, r.bottom - r.top);
+        if (s.lost) return;
         if (!s.window) {
             s.window = std::make_unique<ScaledWindow>();
             SDL_Point at = DisplayPoint(POINT{r.left, r.top});
@@ -230,9 +271,20 @@ private:
         }
         if (s.minimized) {
             s.minimized = false;
+            s.repaint = true;  // whoever restored it: the whole window is shown again
             SDL_RestoreWindow(sdl);
         }
-        if (r.left != s.at.x || r.top != s.at.y) {
+        if (s.movedWhileMinimised) {
+            // The program moves it where the desktop has it, as it would
+            // move any window: a move it takes while not minimised.
+            s.movedWhileMinimised = false;
+            const HWND hwnd = w->hwnd;
+            const POINT p = s.at;
+            ScheduleAt(Now(), [hwnd, p] {
+                if (IsWindow(hwnd) && !IsIconic(hwnd))
+                    SetWindowPos(hwnd, HWND(), p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            });
+        } else if (r.left != s.at.x || r.top != s.at.y) {
             s.at = POINT{r.left, r.top};
             SDL_Point at = DisplayPoint(s.at);
             s.asked.push_back(at);
@@ -240,7 +292,8 @@ private:
             SDL_SetWindowPosition(sdl, at.x, at.y);
         }
         if (width != s.window->Width() || height != s.window->Height()) s.window->Resize(width, height);
-        s.window->Show(w->surface, false);
+        s.window->Show(w->surface, s.repaint);
+        s.repaint = false;
     }
 
     void SetIcon(user::Window* w, Shown& s) {
@@ -266,13 +319,40 @@ private:
             return;
         }
         s.asked.clear();
-        if (w->minimized) return;
         // A move made by the desktop (the user dragged it there, or the
-        // desktop placed it): the program hears of it as of any move.
+        // desktop placed it): the program hears of it as of any move; of
+        // one made while the window is minimised, once it is restored.
         POINT p{(x - display_.x) / scale_, (y - display_.y) / scale_};
         s.at = p;
+        if (w->minimized) {
+            s.movedWhileMinimised = p.x != w->restoreRect.left || p.y != w->restoreRect.top;
+            return;
+        }
         if (p.x != w->rect.left || p.y != w->rect.top)
             SetWindowPos(hwnd, HWND(), p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // A desktop window destroyed by another client (not by us: ours are
+    // forgotten first). A dialog's is its Close, which is Cancel; the main
+    // window's ends the program as its close would, after its dialogs.
+    // Either way nothing more is asked of the X server about it.
+    void Lost(unsigned long x11) {
+        for (auto& [key, s] : shown_) {
+            if (!s.window || s.window->X11Id() != x11) continue;
+            s.window->Abandon();
+            s.window.reset();
+            LeaveSdlAtExit();
+            HWND hwnd(key);
+            user::Window* w = user::Get(hwnd);
+            if (!w || IsMenu(w) || IsTip(w)) return;  // made again when shown again
+            if (w->owner) {
+                PostMessage(hwnd, WM_CLOSE, 0, 0);
+                return;
+            }
+            s.lost = true;
+            session::End("the loss of the main window");
+            return;
+        }
     }
 
     Shown* Find(HWND h) {

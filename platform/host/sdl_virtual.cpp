@@ -25,13 +25,25 @@ public:
     }
 
     void WindowEvent(const SDL_WindowEvent& e) override {
+        // The desktop's close: the active window's Close, as Alt+F4.
+        if (e.event == SDL_WINDOWEVENT_CLOSE) RequestClose();
         if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             if (screen_.width == 0) ComposeInto(screen_);
             window_.Show(screen_, true);
         }
     }
 
-    bool ToScreen(Uint32 id, int x, int y, POINT* out) override {
+    void AfterEvents() override {
+        // The screen's window destroyed from outside: the session is over.
+        for (unsigned long gone : TakeDestroyedX11Windows())
+            if (window_.Sdl() && gone == window_.X11Id()) {
+                window_.Abandon();
+                LeaveSdlAtExit();
+                session::End("the loss of the window");
+            }
+    }
+
+    bool ToScreen(Uint32 id, int x, int y, const SDL_Point*, POINT* out) override {
         if (id != window_.Id()) return false;
         *out = POINT{std::clamp(x / scale_, 0, width_ - 1), std::clamp(y / scale_, 0, height_ - 1)};
         return true;

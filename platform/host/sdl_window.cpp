@@ -96,6 +96,7 @@ bool ScaledWindow::Create(const std::string& title, int x, int y, int w, int h, 
         if (error) *error = SDL_GetError();
         return false;
     }
+    x11_ = WatchX11Window(window_);
     Resize(w, h);
     return true;
 }

@@ -412,14 +412,25 @@ struct Watch {
     }
 };
 
-// The program's name, else the same with its process id when a copy of
-// the program has it already; asked without waiting on the bus.
-int OnNameReply(sd_bus_message* reply, void* data, sd_bus_error*) {
-    if (!sd_bus_message_is_method_error(reply, nullptr)) return 1;
-    sd_bus* bus = sd_bus_message_get_bus(reply);
-    const std::string name = std::string(kRoot) + "." + Of(data)->name + ".instance" + std::to_string(getpid());
-    sd_bus_request_name_async(bus, nullptr, name.c_str(), 0, nullptr, nullptr);
-    return 1;
+// The answer to a request for the service's name. Taken by another copy of
+// the program: a second request, for the name with the process id. The
+// requests wait for nothing, so a bus that is slow to answer (or never
+// does) holds up neither this thread's end nor the program's.
+struct NameRequest {
+    std::string name;
+    bool second = false;
+};
+
+int OnNameReply(sd_bus_message* m, void* data, sd_bus_error*) {
+    auto* request = static_cast<NameRequest*>(data);
+    uint32_t answer = 0;
+    const bool owner = !sd_bus_message_is_method_error(m, nullptr) && sd_bus_message_read(m, "u", &answer) >= 0 &&
+                       (answer == 1 || answer == 4);  // the primary owner, or already it
+    if (owner || request->second) return 0;
+    request->second = true;
+    request->name += ".instance" + std::to_string(getpid());
+    sd_bus_request_name_async(sd_bus_message_get_bus(m), nullptr, request->name.c_str(), 0, OnNameReply, request);
+    return 0;
 }
 
 // One session with the bus: until it goes away or the program ends.
@@ -428,8 +439,8 @@ void ServeOnce(Service* s) {
     if (sd_bus_open_user(&bus) < 0) return;  // no session bus (yet)
     bool ok = sd_bus_add_object_vtable(bus, nullptr, kPath, kRoot, kRootTable, s) >= 0 &&
               sd_bus_add_object_vtable(bus, nullptr, kPath, kPlayer, kPlayerTable, s) >= 0;
-    const std::string name = std::string(kRoot) + "." + s->name;
-    ok = ok && sd_bus_request_name_async(bus, nullptr, name.c_str(), 0, OnNameReply, s) >= 0;
+    NameRequest request{std::string(kRoot) + "." + s->name};
+    ok = ok && sd_bus_request_name_async(bus, nullptr, request.name.c_str(), 0, OnNameReply, &request) >= 0;
     Watch watch;
     while (ok && !s->stop) {
         int r = sd_bus_process(bus, nullptr);

@@ -200,7 +200,18 @@ void plat::user::Key(UINT vk, bool down, char ch) {
                 target = w;
     }
     if (!target) return;
-    if (Blocked(target)) return;
+    if (media) {
+        // From any window of the program (a dialog open over the main
+        // window included), a media key acts on its main window: the
+        // window that owns the others, whatever keeps it disabled.
+        Window* top = TopLevelOf(target);
+        Window* main = top;
+        for (Window* o = top; o; o = Get(o->owner)) main = o;
+        if (main && main != top) target = main;
+        else if (Blocked(target)) return;
+    } else if (Blocked(target)) {
+        return;
+    }
     if (!media && (alt || vk == VK_MENU || vk == VK_F10)) system = true;
     if (alt && (c.keyState[VK_CONTROL] & 0x80)) system = false;
     LPARAM l = 1 | ((LPARAM)(BYTE)ch << 16);

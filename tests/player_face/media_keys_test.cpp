@@ -101,4 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
               Step{"keydown %K", "MEDIA_STOP", "S"}, Both("wait 500")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With a dialog of the player open (and focused), the media keys still act
+// on the player as they do on its main window; the dialog stays.
+TEST(MediaKeysOverADialog, ActOnTheMainWindow) {
+    testing_support::TempRoot root;
+    const Case c{"OverADialog", kDisc,
+                 {Both("wait 500"), Both("key A"), Both("wait 300"), Both("key MEDIA_PLAY_PAUSE"), Both("wait 1000"),
+                  Both("key MEDIA_NEXT"), Both("wait 500")}};
+    std::string dump, shot;
+    const std::string log = RunPlayer(root, "dialog", c, true, &dump, &shot);
+    EXPECT_NE(log.find("PLAY FROM=01:00:00:00"), std::string::npos) << log;
+    EXPECT_NE(log.find("PLAY FROM=02:00:00:00"), std::string::npos) << log;
+    EXPECT_NE(dump.find("CD PLAYER"), std::string::npos) << "the About box is gone";
+}
+
 }  // namespace
+

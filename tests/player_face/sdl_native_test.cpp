@@ -1,221 +1,15 @@
 // The built player in the SDL host's native desktop under a virtual X
 // server: each of its windows is a window of the X display, driven with
 // xdotool as a user's desktop would drive it.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <thread>
-
-#include "gdi/gdi.h"
-#include "host/host.h"
-#include "test_support.h"
+#include "x_desktop_fixture.h"
 
 namespace {
 
-bool Have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The full layout's window: the 493 × 237 client area in the platform's
-// frame (border lines and caption).
-constexpr int kFrameWidth = 495, kFrameHeight = 258;
-constexpr int kScale = 2;
-
-// A private X server for one test, and the player on it.
-class NativeDesktop : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!Have("Xvfb") || !Have("xdotool") || !Have("xprop")) GTEST_SKIP() << "no Xvfb, xdotool or xprop";
-        // A display number of its own: tests starting X servers at once do
-        // not race for the same one.
-        for (int n = 300 + getpid() % 150 * 2;; n += 300) {
-            if (n > 5000) FAIL() << "no free X display";
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            display_ = ":" + std::to_string(n);
-            xserver_ = Spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-            bool up = false;
-            for (int i = 0; i < 100 && !up; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                up = X("xdpyinfo >/dev/null 2>&1 || xprop -root >/dev/null 2>&1") == 0;
-                int status;
-                if (waitpid(xserver_, &status, WNOHANG) == xserver_) break;  // taken: try another
-            }
-            if (up) break;
-            kill(xserver_, SIGKILL);
-            waitpid(xserver_, nullptr, 0);
-            xserver_ = 0;
-        }
-        log_ = root_.File("devlog.txt");
-        sim_ = root_.File("disc.txt");
-        std::string disc;
-        for (int t = 1; t <= 8; ++t) disc += "track 03:00:00\n";
-        testing_support::WriteFile(sim_, disc);
-    }
-
-    void TearDown() override {
-        if (player_) {
-            kill(player_, SIGKILL);
-            waitpid(player_, nullptr, 0);
-        }
-        if (xserver_) {
-            kill(xserver_, SIGTERM);
-            waitpid(xserver_, nullptr, 0);
-        }
-    }
-
-    static pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            for (auto& e : env) putenv(e.data());
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            std::vector<char*> a;
-            for (auto& s : argv) a.push_back(s.data());
-            a.push_back(nullptr);
-            execvp(a[0], a.data());
-            _exit(127);
-        }
-        return pid;
-    }
-
-    // Runs a shell command against the X server; its exit code.
-    int X(const std::string& command, std::string* out = nullptr) {
-        // Bounded: a tool asked about a window that is gone may wait for ever.
-        std::string full = "DISPLAY=" + display_ + " timeout 10 " + command;
-        FILE* p = popen(full.c_str(), "r");
-        if (!p) return -1;
-        std::array<char, 512> buf;
-        std::string text;
-        while (fgets(buf.data(), buf.size(), p)) text += buf.data();
-        int status = pclose(p);
-        if (out) *out = text;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    void StartPlayer(const std::string& ini = "") {
-        if (!ini.empty()) {
-            std::filesystem::create_directories(root_.File("drive_c/WINDOWS"));
-            testing_support::WriteFile(root_.File("drive_c/WINDOWS/tamboro.ini"), ini);
-        }
-        const std::string player = std::string(TAMBORO_BUILD_DIR) + "/player/tamboro";
-        std::string errors = root_.File("stderr.txt");
-        player_ = fork();
-        if (player_ == 0) {
-            setenv("DISPLAY", display_.c_str(), 1);
-            setenv("TAMBORO_ROOT", root_.path().c_str(), 1);
-            setenv("TAMBORO_HOST", "sdl", 1);
-            setenv("TAMBORO_DESKTOP", "native", 1);
-            setenv("TAMBORO_SCALE", std::to_string(kScale).c_str(), 1);
-            setenv("TAMBORO_CDROM", ("sim:" + sim_).c_str(), 1);
-            setenv("TAMBORO_DEVLOG", log_.c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            unsetenv("SDL_VIDEODRIVER");
-            unsetenv("TAMBORO_SCRIPT");
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the X libraries keep theirs
-            int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(err, 2);
-            execl(player.c_str(), player.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        main_ = WaitWindow("^Tamboro$");
-        ASSERT_FALSE(main_.empty()) << testing_support::ReadFile(errors);
-        // The first disc poll finds the disc at start; let the face settle.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    }
-
-    // The X window whose title matches, once it is shown; "" after 10 s.
-    std::string WaitWindow(const std::string& title) {
-        for (int i = 0; i < 200; ++i) {
-            std::string out;
-            if (X("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null", &out) == 0 && !out.empty())
-                return out.substr(0, out.find('\n'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return "";
-    }
-
-    int CountWindows(const std::string& title) {
-        std::string out;
-        X("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null", &out);
-        int n = 0;
-        for (char c : out) n += c == '\n';
-        return n;
-    }
-
-    // x, y, width, height of an X window on the display.
-    std::array<int, 4> Geometry(const std::string& window) {
-        std::string out;
-        X("xdotool getwindowgeometry --shell " + window, &out);
-        std::array<int, 4> g{-1, -1, -1, -1};
-        const char* keys[] = {"X=", "Y=", "WIDTH=", "HEIGHT="};
-        for (int i = 0; i < 4; ++i) {
-            size_t at = out.find(std::string("\n") + keys[i]);
-            if (at == std::string::npos && out.rfind(keys[i], 0) == 0) at = 0;
-            else if (at != std::string::npos) ++at;
-            if (at != std::string::npos) g[i] = std::atoi(out.c_str() + at + std::strlen(keys[i]));
-        }
-        return g;
-    }
-
-    // A click at client point (x, y) of the main window, in screen pixels.
-    void ClickClient(const std::string& window, int x, int y) {
-        // The client area starts below the caption, inside the border.
-        X("xdotool mousemove --window " + window + " " + std::to_string((x + 1) * kScale + 1) + " " +
-          std::to_string((y + 20) * kScale + 1) + " click 1");
-    }
-
-    bool LogHas(const std::string& text, int ms = 3000) {
-        for (int i = 0; i < ms / 50; ++i) {
-            if (testing_support::ReadFile(log_).find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    // A pixel of an X window as the display shows it (0x00RRGGBB), -1
-    // when it cannot be read.
-    long WindowPixel(const std::string& window, int x, int y) {
-        std::string png = root_.File("window.png");
-        if (X("import -window " + window + " " + png + " 2>/dev/null") != 0) return -1;
-        plat::gdi::Surface s;
-        if (!plat::host::ReadPng(png, &s) || x >= s.width || y >= s.height) return -1;
-        return long(s.At(x, y));
-    }
-
-    // Waits until `check` holds (10 s at most).
-    template <class Check>
-    bool Eventually(Check check) {
-        for (int i = 0; i < 200; ++i) {
-            if (check()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    int CountPlayerWindows() {
-        std::string out;
-        X("xdotool search --class tamboro 2>/dev/null", &out);  // menus are override-redirect: not "visible" to xdotool
-        int n = 0;
-        for (char c : out) n += c == '\n';
-        return n;
-    }
-
-    testing_support::TempRoot root_;
-    std::string display_, log_, sim_, main_;
-    pid_t xserver_ = 0, player_ = 0;
-};
+using xdesktop::Have;
+using xdesktop::kFrameHeight;
+using xdesktop::kFrameWidth;
+using xdesktop::kScale;
+using NativeDesktop = xdesktop::XDesktop;
 
 TEST_F(NativeDesktop, EachWindowIsADesktopWindowAtTheScaleAndPlayIsClickedThere) {
     StartPlayer();
@@ -312,4 +106,160 @@ TEST_F(NativeDesktop, AnotherApplicationTakesTheKeyboardMenusCloseAndTheCaptionG
     waitpid(other, nullptr, 0);
 }
 
+// Motion injected as remote desktops and xdotool inject it (XTEST): the
+// caption drag follows the pointer while the button is still down.
+TEST_F(NativeDesktop, InjectedMotionDragsTheWindowByItsCaptionBeforeTheRelease) {
+    StartPlayer();
+    auto g = Geometry(main_);
+    const int x = g[0] + 150 * kScale, y = g[1] + 10 * kScale;  // on the caption's text
+    X("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+    // Steps of whole screen pixels; each leaves the pointer where it was in
+    // the window that followed it.
+    for (int step = 1; step <= 4; ++step) {
+        X("xdotool mousemove " + std::to_string(x + step * 20 * kScale) + " " + std::to_string(y + step * 10 * kScale));
+        EXPECT_TRUE(Eventually([&] {
+            auto now = Geometry(main_);
+            return now[0] == g[0] + step * 20 * kScale && now[1] == g[1] + step * 10 * kScale;
+        })) << "step " << step << ": at " << Geometry(main_)[0] << "," << Geometry(main_)[1];
+    }
+    X("xdotool mouseup 1");
+    // The platform knows the place: Play is clicked where it now shows.
+    ClickClient(main_, 38, 219);
+    EXPECT_TRUE(LogHas("PLAY FROM=01:00:00:00"));
+}
+
+// Hover by injected motion: from grid cell 3 on to cell 4, the tip is
+// track 4's (placed under cell 4, where track 3's would not reach).
+TEST_F(NativeDesktop, InjectedMotionOverTheGridShowsTheTipOfTheCellUnderThePointer) {
+    if (!Have("import")) GTEST_SKIP() << "no import (imagemagick)";
+    StartPlayer();
+    auto g = Geometry(main_);
+    auto at = [&](int x, int y) { return std::to_string(g[0] + x) + " " + std::to_string(g[1] + y); };
+    X("xdotool mousemove " + at(147, 198));  // cell 3
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    X("xdotool mousemove " + at(196, 198));  // cell 4
+    long right = -1, left = -1;
+    EXPECT_TRUE(Eventually([&] {
+        plat::gdi::Surface screen;
+        if (!Picture("root", &screen, "screen.png")) return false;
+        right = long(screen.At(g[0] + 438, g[1] + 235));
+        left = long(screen.At(g[0] + 188, g[1] + 235));
+        return right == 0xFFFF00 && left != 0xFFFF00;
+    })) << std::hex << right << " " << left;
+}
+
+// Minimised by its own box or by the window manager, restored by the
+// window manager: the window shows again exactly as before.
+TEST_F(NativeDesktop, RestoredByTheWindowManagerTheWholeWindowIsPaintedAgain) {
+    if (!Have("import") || !Have("wmctrl")) GTEST_SKIP() << "no import (imagemagick) or wmctrl";
+    if (!StartWindowManager()) GTEST_SKIP() << "no window manager (openbox)";
+    StartPlayer();
+    X("xdotool mousemove 1270 1010");  // no hover anywhere
+    X("xdotool windowactivate --sync " + main_);
+    plat::gdi::Surface before;
+    ASSERT_TRUE(Eventually([&] { return Picture(main_, &before, "before.png"); }));
+    for (const char* how : {"the minimise box", "the window manager"}) {
+        SCOPED_TRACE(how);
+        if (how[4] == 'm') {
+            X("xdotool mousemove --window " + main_ + " " + std::to_string((kFrameWidth - 10) * kScale) + " " +
+              std::to_string(10 * kScale) + " click 1");
+            X("xdotool mousemove 1270 1010");
+        } else {
+            X("xdotool windowminimize --sync " + main_);
+        }
+        ASSERT_TRUE(Eventually([&] {
+            std::string state;
+            X("xprop -id " + main_ + " WM_STATE", &state);
+            return state.find("Iconic") != std::string::npos;
+        }));
+        X("wmctrl -i -a " + main_);
+        plat::gdi::Surface after;
+        int differ = -1;
+        EXPECT_TRUE(Eventually([&] {
+            if (!Picture(main_, &after, "after.png") || after.width != before.width || after.height != before.height)
+                return false;
+            differ = 0;
+            for (size_t i = 0; i < after.pixels.size(); ++i) differ += after.pixels[i] != before.pixels[i];
+            return differ == 0;
+        })) << differ << " pixels differ";
+    }
+}
+
+// The window manager moves the minimised window; restored, it is where
+// the desktop put it for everything the platform does.
+TEST_F(NativeDesktop, AMoveWhileMinimisedIsWhereTheWindowComesBack) {
+    if (!Have("wmctrl")) GTEST_SKIP() << "no wmctrl";
+    if (!StartWindowManager()) GTEST_SKIP() << "no window manager (openbox)";
+    StartPlayer("[OPTIONS]\r\nusescreen=1\r\nx=50\r\ny=40\r\n");
+    X("xdotool windowminimize --sync " + main_);
+    X("wmctrl -i -r " + main_ + " -e 0,300,500,-1,-1");
+    X("wmctrl -i -a " + main_);
+    ASSERT_TRUE(Eventually([&] {
+        auto g = Geometry(main_);
+        return g[0] == 300 && g[1] == 500;
+    })) << Geometry(main_)[0] << "," << Geometry(main_)[1];
+    std::string ini;
+    EXPECT_TRUE(Eventually([&] {
+        ini = testing_support::ReadFile(root_.File("drive_c/WINDOWS/tamboro.ini"));
+        return ini.find("x=150\r\n") != std::string::npos && ini.find("y=250\r\n") != std::string::npos;
+    })) << ini;
+    ClickClient(main_, 38, 219);
+    EXPECT_TRUE(LogHas("PLAY FROM=01:00:00:00"));
+    // Dragged by its caption from there (the platform's idea of the place
+    // is the desktop's).
+    X("xdotool mousemove " + std::to_string(300 + 150 * kScale) + " " + std::to_string(500 + 10 * kScale) +
+      " mousedown 1 mousemove " + std::to_string(300 + 160 * kScale) + " " + std::to_string(500 + 20 * kScale) +
+      " mouseup 1");
+    EXPECT_TRUE(Eventually([&] {
+        auto g = Geometry(main_);
+        return g[0] == 300 + 10 * kScale && g[1] == 500 + 10 * kScale;
+    })) << Geometry(main_)[0] << "," << Geometry(main_)[1];
+}
+
+// No window manager: when a dialog closes, the main window has the
+// keyboard again (the X server itself would give it to nobody).
+TEST_F(NativeDesktop, WithoutAWindowManagerTheActivatedWindowTakesTheKeyboard) {
+    StartPlayer();
+    X("xdotool windowfocus --sync " + main_ + " key a");  // About
+    std::string about = WaitWindow("^CD PLAYER$");
+    ASSERT_FALSE(about.empty());
+    // Keys typed to whatever has the keyboard, as a user types them.
+    EXPECT_TRUE(Eventually([&] {
+        std::string focus;
+        X("xdotool getwindowfocus", &focus);
+        return focus.substr(0, focus.find('\n')) == about;
+    }));
+    X("xdotool key Return");
+    ASSERT_TRUE(Eventually([&] { return CountWindows("^CD PLAYER$") == 0; }));
+    X("xdotool key a");
+    EXPECT_FALSE(WaitWindow("^CD PLAYER$").empty());
+}
+
+// The virtual X server knows nothing of its size in millimetres; the
+// density the user set for the desktop (Xft.dpi, as xrdb sets it) decides
+// the scale.
+TEST_F(NativeDesktop, TheDesktopsDensitySettingChoosesTheScale) {
+    struct Case {
+        const char* resources;  // "" for none
+        int scale;
+    };
+    for (const Case& c : {Case{"", 1}, Case{"Xft.dpi:\t192\n", 2}, Case{"Xft.antialias:\t1\nXft.dpi:\t96\n", 1}}) {
+        SCOPED_TRACE(c.resources);
+        if (*c.resources) {
+            X("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$(printf '" + std::string(c.resources) +
+              "')\"");
+        } else {
+            X("xprop -root -remove RESOURCE_MANAGER");
+        }
+        StartPlayer("", {"TAMBORO_SCALE="});
+        auto g = Geometry(main_);
+        EXPECT_EQ(g[2], kFrameWidth * c.scale);
+        EXPECT_EQ(g[3], kFrameHeight * c.scale);
+        kill(player_, SIGTERM);
+        waitpid(player_, nullptr, 0);
+        player_ = 0;
+    }
+}
+
 }  // namespace
+
