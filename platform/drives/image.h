@@ -1,7 +1,7 @@
 // Inside the drives: a disc image measured into a table of contents, and
 // its samples. Cue sheets are read by cue.cpp (libcue for the sheet,
 // libsndfile for WAVE and FLAC data, raw sectors for BINARY and MOTOROLA);
-// cdrdao TOC files and Nero images by libcdio (image.cpp).
+// cdrdao TOC files by toc.cpp, Nero images by libcdio (image.cpp).
 //
 // An image's table of contents is the one a drive gives for the same disc:
 // the first track at frame 150 (00:02:00), each track where its INDEX 01
