@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -25,10 +27,134 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// ---- The sheet's lines, before libcue ------------------------------------------
+// libcue knows its keywords in upper case only and, on a line it cannot
+// read, prints its own messages on stderr and names no line (or a wrong
+// one). So the sheet is put in libcue's form first, here: keywords, file
+// types, track modes and flags in upper case; lines of no keyword the
+// sheet's form has are passed over (blank, so the lines keep their
+// numbers); and the lines libcue would refuse are refused here, naming
+// the line.
+
+bool IsMsf(const std::string& s) {
+    unsigned m = 0, sec = 0, f = 0;
+    char tail = 0;
+    return std::count(s.begin(), s.end(), ':') == 2 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == ':'; }) &&
+           std::sscanf(s.c_str(), "%u:%u:%u%c", &m, &sec, &f, &tail) == 3 && sec < 60 && f < 75;
+}
+
+bool IsNumber(const std::string& s, int max) {
+    return !s.empty() && s.size() <= 3 && std::all_of(s.begin(), s.end(), ::isdigit) && std::stoi(s) <= max;
+}
+
+// The words of a line after its keyword; a quoted word is one.
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        if (i >= s.size()) break;
+        size_t end = i;
+        if (s[i] == '"') {
+            end = s.find('"', i + 1);
+            end = end == std::string::npos ? s.size() : end + 1;
+        } else {
+            while (end < s.size() && s[end] != ' ' && s[end] != '\t') ++end;
+        }
+        words.push_back(s.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
+// False with the line's number and what is wrong with it.
+bool NormaliseSheet(const std::string& text, std::string* out, int* lineNumber, std::string* why) {
+    static const char* const keywords[] = {"CATALOG", "CDTEXTFILE", "FILE", "FLAGS", "TRACK", "INDEX", "PREGAP",
+                                           "POSTGAP", "ISRC", "TITLE", "PERFORMER", "SONGWRITER", "COMPOSER",
+                                           "ARRANGER", "MESSAGE", "DISC_ID", "GENRE", "TOC_INFO1", "TOC_INFO2",
+                                           "UPC_EAN", "SIZE_INFO", "REM"};
+    static const char* const modes[] = {"AUDIO", "CDG", "MODE1/2048", "MODE1/2352", "MODE2/2336",
+                                        "MODE2/2352", "CDI/2336", "CDI/2352"};
+    out->clear();
+    int tracks = 0;
+    bool any = false;
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        *lineNumber = ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos) {
+            *out += "\n";
+            continue;
+        }
+        const size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        const std::string word = Upper(line.substr(at, end - at));
+        const std::string rest = line.substr(end);
+        if (std::find(std::begin(keywords), std::end(keywords), word) == std::end(keywords)) {
+            *out += "\n";
+            continue;
+        }
+        any = true;
+        std::vector<std::string> args = Words(rest);
+        std::string shown = "\"" + line.substr(at) + "\"";
+        if (word == "FILE") {
+            if (args.size() < 2) return (*why = "FILE without a name and a type: " + shown, false);
+            args.back() = Upper(args.back());
+        } else if (word == "TRACK") {
+            if (++tracks > 99) return (*why = "more than 99 tracks; a disc holds 99 at most", false);
+            if (args.size() != 2 || !IsNumber(args[0], 99))
+                return (*why = "TRACK without its number and mode: " + shown, false);
+            args[1] = Upper(args[1]);
+            if (std::find(std::begin(modes), std::end(modes), args[1]) == std::end(modes))
+                return (*why = "a track mode it does not know: " + shown, false);
+        } else if (word == "INDEX") {
+            if (args.size() != 2 || !IsNumber(args[0], 99) || !IsMsf(args[1]))
+                return (*why = "INDEX without its number and time (MM:SS:FF): " + shown, false);
+        } else if (word == "PREGAP" || word == "POSTGAP") {
+            if (args.size() != 1 || !IsMsf(args[0])) return (*why = word + " without its time (MM:SS:FF): " + shown, false);
+        } else if (word == "FLAGS") {
+            for (std::string& a : args) a = Upper(a);
+        } else {
+            // Texts and remarks go to libcue as they stand.
+            *out += line.substr(0, at) + word + rest + "\n";
+            continue;
+        }
+        std::string rebuilt = line.substr(0, at) + word;
+        for (const std::string& a : args) rebuilt += " " + a;
+        *out += rebuilt + "\n";
+    }
+    *lineNumber = 0;
+    if (!any) return (*why = "not a cue sheet (no line of it is one)", false);
+    return true;
+}
+
+// libcue's parse, its messages on stderr kept from the user's terminal
+// (stderr is the process's: for the parse's few moments, another thread's
+// message would be lost with libcue's; the drives print none then).
+Cd* ParseQuietly(const std::string& text) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* captured = open_memstream(&buffer, &size);
+    FILE* saved = stderr;
+    if (captured) stderr = captured;
+    Cd* cd = cue_parse_string(text.c_str());
+    if (captured) {
+        stderr = saved;
+        std::fclose(captured);
+    }
+    std::free(buffer);
+    return cd;
 }
 
 // ---- The sheet --------------------------------------------------------------------
@@ -100,9 +226,14 @@ public:
 };
 
 bool CueImage::Load(const std::string& path, std::string* error) {
-    std::string text;
-    if (!ReadSheetText(path, "cue sheet", &text, error)) return false;
-    std::unique_ptr<Cd, CueDeleter> cd(cue_parse_string(text.c_str()));
+    std::string raw, text, why;
+    if (!ReadSheetText(path, "cue sheet", &raw, error)) return false;
+    int line = 0;
+    if (!NormaliseSheet(raw, &text, &line, &why)) {
+        *error = path + (line ? ":" + std::to_string(line) : std::string()) + ": " + why;
+        return false;
+    }
+    std::unique_ptr<Cd, CueDeleter> cd(ParseQuietly(text));
     std::vector<SheetFile> sheetFiles;
     std::vector<SheetTrack> sheetTracks;
     if (!cd || !ScanFileLines(text, &sheetFiles, &sheetTracks)) {
@@ -112,10 +243,6 @@ bool CueImage::Load(const std::string& path, std::string* error) {
     const int count = cd_get_ntrack(cd.get());
     if (count <= 0) {
         *error = path + ": the cue sheet lists no tracks";
-        return false;
-    }
-    if (count > 99) {
-        *error = path + ": the cue sheet lists more than 99 tracks";
         return false;
     }
     if (static_cast<int>(sheetTracks.size()) != count) {

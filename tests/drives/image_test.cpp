@@ -3,6 +3,7 @@
 // too (libcdio's cd-info for the disc as a BIN/CUE, cdrdao itself for a TOC
 // file), and plays the disc's very samples, then silence past its end;
 // sheets that cannot be played say why, naming the file and the line.
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -25,6 +26,11 @@ struct Kind {
     std::function<std::vector<ToolTrack>(const std::string& dir, const std::string& image)> reference;
     bool dataFirst = false;  // track 1 is a data track
 };
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 std::vector<ToolTrack> CdInfoOfTheBinCue(const std::string& dir, const std::string&) {
     return CdInfo("-c", dir + "/disc.cue");
@@ -88,11 +94,22 @@ const Kind kKinds[] = {
      CdInfoOfTheBinCue},
     {"DataNamedUnlikeTheSheet",
      [](const std::string& dir) {
-         std::filesystem::create_directory(dir + "/data");
-         WriteFile(dir + "/data/Track Data.BIN", Sectors(0, kEnd));
-         WriteFile(dir + "/album.cue", OneFileSheet("data\\track data.bin", "BINARY"));
+         std::filesystem::create_directories(dir + "/Data/Sub");
+         WriteFile(dir + "/Data/Sub/Track Data.BIN", Sectors(0, kEnd));
+         WriteFile(dir + "/album.cue", OneFileSheet("data\\SUB\\track data.bin", "BINARY"));
          WriteBinCue(dir);  // the reference
          return dir + "/album.cue";
+     },
+     CdInfoOfTheBinCue},
+    {"LowerCaseKeywords",
+     [](const std::string& dir) {
+         WriteBinCue(dir);
+         std::string sheet = OneFileSheet("disc.bin", "binary");
+         for (const char* word : {"FILE", "TRACK", "INDEX", "AUDIO", "REM"})
+             for (size_t at; (at = sheet.find(word)) != std::string::npos;)
+                 sheet.replace(at, std::strlen(word), Lower(word));
+         WriteFile(dir + "/lower.cue", sheet);
+         return dir + "/lower.cue";
      },
      CdInfoOfTheBinCue},
     {"OneWavePerTrack",
@@ -282,7 +299,16 @@ TEST(ImageLoader, WhatIsNotADiscSaysWhy) {
         {"past.cue", "FILE \"disc.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDEX 01 10:00:00\n",
          "past.cue: track 2 starts past the end of disc.bin"},
         {"mp3.cue", "FILE \"disc.bin\" MP3\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n", "is of type MP3, which is not read"},
-        {"garbage.cue", "this is not a cue sheet\n", "garbage.cue: cannot read the cue sheet"},
+        {"garbage.cue", "this is not a cue sheet\n", "garbage.cue: not a cue sheet"},
+        {"index.cue", "FILE \"disc.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00\n",
+         "index.cue:3: INDEX without its number and time (MM:SS:FF): \"INDEX 01 00:00\""},
+        {"mode.cue", "FILE \"disc.bin\" BINARY\n TRACK 01 VIDEO\n  INDEX 01 00:00:00\n",
+         "mode.cue:2: a track mode it does not know"},
+        {"many.cue", [] {
+             std::string t = "FILE \"disc.bin\" BINARY\n";
+             for (int n = 1; n <= 100; ++n) t += " TRACK " + std::to_string(n) + " AUDIO\n  INDEX 01 00:00:" + std::to_string(n % 75) + "\n";
+             return t;
+         }(), "many.cue:200: more than 99 tracks; a disc holds 99 at most"},
         {"empty.cue", "REM nothing\n", "empty.cue: cannot read the cue sheet"},
         {"nul.cue", std::string("FILE \"disc.bin\" BINARY\n\0\n", 25), "nul.cue: not a cue sheet"},
         {"huge.cue", "REM " + std::string(plat::drives::kMaxSheetBytes, 'x') + "\n", "huge.cue: too large for a cue sheet"},
@@ -313,7 +339,10 @@ TEST(ImageLoader, WhatIsNotADiscSaysWhy) {
         SCOPED_TRACE(c.file);
         if (!c.text.empty()) WriteFile(d + "/" + c.file, c.text);
         std::string error;
+        // The message is ours alone: no library prints on the terminal.
+        testing::internal::CaptureStderr();
         EXPECT_EQ(plat::drives::LoadDiscImage(d + "/" + c.file, &error), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
