@@ -7,22 +7,32 @@
 //
 // `device:FILE` opens an image file through the same reader (libcdio opens
 // images as drives), which is how the tests prove this path without a drive.
+// libcdio's own readers of cue sheets and TOC files get too much wrong (its
+// cue reader takes the data from the file named like the sheet, whatever
+// the FILE line says; its TOC reader is wrong in the ways toc.cpp tells),
+// so the image is read by our loader and libcdio is given what it reads
+// right: a cue sheet of our making over the image's one file of raw
+// sectors, in a private folder. Nero images go to libcdio as they are.
 #include <cdio/cdio.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "drives/audio.h"
 #include "drives/drive.h"
+#include "drives/image.h"
 #include "drives/libcdio.h"
 #include "kernel/kernel.h"
 
@@ -58,12 +68,17 @@ public:
         wake_.notify_all();
         if (thread_.joinable()) thread_.join();
         CloseDisc();
+        if (!folder_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder_, ec);
+        }
     }
 
     // Opens the drive and reads the disc in it, then starts the thread.
     bool Start(std::string* error, std::function<void()> mediaChanged) {
         mediaChanged_ = std::move(mediaChanged);
         if (image_) {
+            if (!PrepareImage(error)) return false;
             cdio_ = OpenCdio();
             if (!cdio_) *error = path_ + ": cannot be opened as a disc image";
         } else {
@@ -151,8 +166,54 @@ public:
 private:
     CdIo_t* OpenCdio() {
         // An image file through the same reader; otherwise the device.
-        if (image_) return cdio_open(path_.c_str(), DRIVER_UNKNOWN);
+        if (image_) return nero_ ? cdio_open(path_.c_str(), DRIVER_NRG) : cdio_open_cue(sheet_.c_str());
         return cdio_open(path_.empty() ? nullptr : path_.c_str(), DRIVER_DEVICE);
+    }
+
+    // An image for libcdio: a Nero image as it is; any other the image
+    // loader reads, then, for one file of raw sectors laid whole, a cue
+    // sheet of ours beside a link named as libcdio wants it.
+    bool PrepareImage(std::string* error) {
+        std::string ext = std::filesystem::path(path_).extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".nrg") {
+            nero_ = true;
+            return true;
+        }
+        auto disc = LoadDiscImage(path_, error);
+        if (!disc) return false;
+        std::string data, why;
+        if (!disc->OneRawFile(&data, &bigEndian_, &why)) {
+            *error = path_ + ": the drive's path reads an image as libcdio reads a drive, from one file of raw "
+                             "2352-byte sectors, and " + why + "; image:" + path_ + " plays it";
+            return false;
+        }
+        const char* tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamboro-disc-XXXXXX";
+        if (!mkdtemp(folder.data())) {
+            *error = path_ + ": no folder for the drive's view of the image (" + std::strerror(errno) + ")";
+            return false;
+        }
+        folder_ = folder;
+        sheet_ = folder + "/disc.cue";
+        std::error_code ec;
+        std::filesystem::create_symlink(std::filesystem::absolute(data, ec), folder + "/disc.bin", ec);
+        std::ofstream cue(sheet_);
+        cue << "FILE \"disc.bin\" BINARY\n";
+        const Toc& toc = disc->DiscToc();
+        for (int t = 1; t <= toc.Tracks(); ++t) {
+            const uint32_t at = toc.TrackStart(t) - kFirstTrackStart;
+            char line[64];
+            std::snprintf(line, sizeof line, "  TRACK %02d %s\n    INDEX 01 %02u:%02u:%02u\n", t,
+                          toc.audio[t - 1] ? "AUDIO" : "MODE1/2352", at / 4500, at / 75 % 60, at % 75);
+            cue << line;
+        }
+        cue.close();
+        if (ec || !cue) {
+            *error = path_ + ": no folder for the drive's view of the image (" + ec.message() + ")";
+            return false;
+        }
+        return true;
     }
 
     bool Audible(uint32_t sector) const {
@@ -200,9 +261,10 @@ private:
     void OpenReader() {
         cdda_ = cdio_cddap_identify_cdio(cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
         if (!cdda_) return;
-        // Drives give audio little-endian; paranoia's guess from the
-        // samples' smoothness is wrong on noise-like music.
-        cdda_->bigendianp = 0;
+        // Drives give audio little-endian (an image's raw file may be
+        // big-endian); paranoia's guess from the samples' smoothness is
+        // wrong on noise-like music.
+        cdda_->bigendianp = bigEndian_ ? 1 : 0;
         if (cdio_cddap_open(cdda_) != 0) {
             cdio_cddap_close_no_free_cdio(cdda_);
             cdda_ = nullptr;
@@ -319,6 +381,10 @@ private:
 
     std::string path_;
     const bool image_;
+    // An image's view for libcdio: our cue sheet in a private folder.
+    bool nero_ = false;
+    bool bigEndian_ = false;
+    std::string folder_, sheet_;
     std::function<void()> mediaChanged_;
     // The drive thread's own.
     CdIo_t* cdio_ = nullptr;

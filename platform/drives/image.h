@@ -27,6 +27,15 @@ public:
     // silence.
     virtual void Render(uint64_t first, int16_t* out, size_t frames) = 0;
 
+    // Whether the disc is one file of raw 2352-byte sectors, laid whole
+    // from the first track's start (what libcdio reads as a drive, given a
+    // cue sheet): its path and byte order, or in *why what it is instead.
+    virtual bool OneRawFile(std::string* path, bool* bigEndian, std::string* why) const {
+        (void)path, (void)bigEndian;
+        *why = "it is not made of raw sectors";
+        return false;
+    }
+
 protected:
     Toc toc_;
 };

@@ -43,6 +43,8 @@ public:
             *error = path + ": not a file";
             return false;
         }
+        path_ = path;
+        skip_ = skip;
         bigEndian_ = bigEndian;
         regions_ = std::move(regions);
         if (regions_.empty() || regions_[0].firstSector != 0) regions_.insert(regions_.begin(), RawRegion{0, kSectorBytes});
@@ -67,6 +69,15 @@ public:
         }
         // An audio file alone may end inside a sector: all its samples count.
         samples_ = regions_.size() == 1 ? (size > skip ? (size - skip) / 4 : 0) : sectors_ * kSamplesPerFrame;
+        return true;
+    }
+
+    bool Raw(std::string* path, bool* bigEndian) const override {
+        if (skip_ != 0) return false;
+        for (const RawRegion& r : regions_)
+            if (r.blockBytes != kSectorBytes) return false;
+        *path = path_;
+        *bigEndian = bigEndian_;
         return true;
     }
 
@@ -104,6 +115,8 @@ private:
     }
 
     int fd_ = -1;
+    std::string path_;
+    uint64_t skip_ = 0;
     bool bigEndian_ = false;
     std::vector<RawRegion> regions_;
 };
@@ -230,6 +243,12 @@ void PiecedImage::AddSilence(uint64_t samples) {
     at_ += samples;
 }
 
+void PiecedImage::AddDataTrack(uint64_t samples) {
+    if (samples == 0) return;
+    pieces_.push_back({at_, samples, -2, 0});
+    at_ += samples;
+}
+
 void PiecedImage::Render(uint64_t first, int16_t* out, size_t frames) {
     const uint64_t end = at_;
     size_t i = 0;
@@ -258,6 +277,34 @@ void PiecedImage::Render(uint64_t first, int16_t* out, size_t frames) {
             files_[p.file]->Read(p.from + (sample - p.start), out + 2 * i, n);
         i += n;
     }
+}
+
+bool PiecedImage::OneRawFile(std::string* path, bool* bigEndian, std::string* why) const {
+    const uint64_t first = uint64_t(kFirstTrackStart) * kSamplesPerFrame;
+    if (files_.size() > 1) {
+        *why = "its data lies in " + std::to_string(files_.size()) + " files";
+        return false;
+    }
+    if (files_.empty() || !files_[0]->Raw(path, bigEndian)) {
+        *why = files_.empty() ? "it holds no data file" : "its data file is not raw sectors of 2352 bytes";
+        return false;
+    }
+    for (const Piece& p : pieces_)
+        if (p.file == -2) {
+            *why = "a data track's sectors lie in a file of their own";
+            return false;
+        } else if (p.file < 0) {
+            *why = "it holds silence that is not in its data file (a PREGAP, POSTGAP or SILENCE)";
+            return false;
+        } else if (p.from != p.start - first) {
+            *why = "it plays its data file out of order or in part";
+            return false;
+        }
+    if (at_ - first != files_[0]->Sectors() * kSamplesPerFrame) {
+        *why = "it plays its data file in part";
+        return false;
+    }
+    return true;
 }
 
 bool ReadSheetText(const std::string& path, const char* kind, std::string* text, std::string* error) {

@@ -24,6 +24,11 @@ public:
     // Reads `frames` stereo frames from `sample` (counted from the file's
     // start); past its end, silence.
     virtual void Read(uint64_t sample, int16_t* out, size_t frames) = 0;
+    // Raw 2352-byte sectors from its first byte: its path and byte order.
+    virtual bool Raw(std::string* path, bool* bigEndian) const {
+        (void)path, (void)bigEndian;
+        return false;
+    }
 
 protected:
     uint64_t sectors_ = 0;
@@ -63,17 +68,20 @@ public:
     // sample where the next one goes.
     void AddData(int file, uint64_t fromSample, uint64_t samples);
     void AddSilence(uint64_t samples);
+    // A data track's sectors, not read (silent, as every data track).
+    void AddDataTrack(uint64_t samples);
     uint64_t At() const { return at_; }
     Toc& TableOfContents() { return toc_; }
 
     // Lead-in, gaps, data tracks and all past the last piece: silence.
     void Render(uint64_t first, int16_t* out, size_t frames) override;
+    bool OneRawFile(std::string* path, bool* bigEndian, std::string* why) const override;
 
 private:
     struct Piece {
         uint64_t start;  // disc sample
         uint64_t count;
-        int file;        // -1: silence
+        int file;        // -1: silence, -2: a data track's sectors
         uint64_t from;   // sample in the file
     };
     std::vector<std::unique_ptr<DataFile>> files_;

@@ -304,7 +304,10 @@ private:
         if (sectors <= pregap_)
             return Bad(name + (sectors == 0 ? " has no data" : " has no length after its pregap (START)"));
         const uint64_t end = first_ + sectors * kSamplesPerFrame;
-        image_->AddSilence(end - image_->At());  // the padding, or a data track's sectors
+        if (audio_)
+            image_->AddSilence(end - image_->At());  // the padding to a whole sector
+        else
+            image_->AddDataTrack(end - image_->At());
         Toc& toc = image_->TableOfContents();
         toc.starts.push_back(static_cast<uint32_t>(first_ / kSamplesPerFrame + pregap_));
         toc.audio.push_back(audio_);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "disc_fixture.h"
+#include "drives/drive.h"
 #include "drives/image.h"
 #include "mm_fixture.h"
 
@@ -25,6 +26,9 @@ struct Kind {
     // cdrdao of the TOC file (empty: the tool is not installed).
     std::function<std::vector<ToolTrack>(const std::string& dir, const std::string& image)> reference;
     bool dataFirst = false;  // track 1 is a data track
+    // Why the drive's path (device:FILE) does not open it; empty: it opens
+    // it with the same table of contents and plays the same samples.
+    const char* notAsADrive = "";
 };
 
 std::string Lower(std::string s) {
@@ -117,13 +121,13 @@ const Kind kKinds[] = {
          WriteBinCue(dir);
          return WritePerTrack(dir, "wav", "WAVE");
      },
-     CdInfoOfTheBinCue},
+     CdInfoOfTheBinCue, false, "its data lies in 3 files"},
     {"OneFlacPerTrack",
      [](const std::string& dir) {
          WriteBinCue(dir);
          return WritePerTrack(dir, "flac", "FLAC");
      },
-     CdInfoOfTheBinCue},
+     CdInfoOfTheBinCue, false, "its data lies in 3 files"},
     {"PregapInThePreviousFile",
      [](const std::string& dir) {
          WriteBinCue(dir);
@@ -136,7 +140,7 @@ const Kind kKinds[] = {
                                          "FILE \"c.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n");
          return dir + "/rip.cue";
      },
-     CdInfoOfTheBinCue},
+     CdInfoOfTheBinCue, false, "its data lies in 3 files"},
     {"OneWaveForTheDisc",
      [](const std::string& dir) {
          WriteBinCue(dir);
@@ -144,7 +148,7 @@ const Kind kKinds[] = {
          WriteFile(dir + "/whole.cue", OneFileSheet("whole.wav", "WAVE"));
          return dir + "/whole.cue";
      },
-     CdInfoOfTheBinCue},
+     CdInfoOfTheBinCue, false, "its data file is not raw sectors"},
     {"MixedModeDataFirst",
      [](const std::string& dir) {
          WriteFile(dir + "/disc.bin", Sectors(0, kEnd));
@@ -168,7 +172,7 @@ const Kind kKinds[] = {
                                      "START " + Msf(kGap) + "\nTRACK AUDIO\nAUDIOFILE \"03.wav\" 0\n");
          return dir + "/rip.toc";
      },
-     Cdrdao},
+     Cdrdao, false, "its data lies in 3 files"},
     {"TocMixedModeDataFirst",
      [](const std::string& dir) {
          WriteFile(dir + "/data.iso", std::string(kT2 * 2048, 'D'));
@@ -177,7 +181,7 @@ const Kind kKinds[] = {
                                           Msf(kT3 - kT2) + "\nTRACK AUDIO\nFILE \"audio.cdr\" " + Msf(kT3 - kT2) + "\n");
          return dir + "/disc.toc";
      },
-     Cdrdao, true},
+     Cdrdao, true, "a data track's sectors lie in a file of their own"},
 };
 
 class ImageKind : public MciTest, public ::testing::WithParamInterface<Kind> {};
@@ -226,6 +230,29 @@ TEST_P(ImageKind, OpensWithTheGeneratorsLayoutAndPlaysItsSamples) {
     const std::string bytes(reinterpret_cast<const char*>(across.data()), across.size() * 2);
     EXPECT_EQ(FirstDifference(bytes.substr(0, 4000), uint64_t(kEnd) * 588 - 1000, 1000), "");
     EXPECT_EQ(bytes.substr(4000), std::string(4000, '\0')) << "past the disc's end";
+
+    // The drive's path (device:FILE): the same disc, the same samples, or
+    // the reason why not.
+    auto drive = plat::drives::MakeDeviceDrive(image, &error);
+    if (*kind.notAsADrive) {
+        EXPECT_EQ(drive, nullptr);
+        EXPECT_NE(error.find(std::string("from one file of raw 2352-byte sectors, and ") + kind.notAsADrive),
+                  std::string::npos) << error;
+        return;
+    }
+    ASSERT_NE(drive, nullptr) << error;
+    const plat::drives::Toc& toc = drive->DiscToc();
+    ASSERT_EQ(toc.Tracks(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(toc.TrackStart(n), layout[n - 1].start) << n;
+        EXPECT_EQ(toc.audio[n - 1], layout[n - 1].audio) << n;
+    }
+    EXPECT_EQ(toc.leadOut, layout.back().start);
+    const size_t before = testing_support::ReadFile(wav).size();
+    ASSERT_TRUE(drive->Play(kLeadIn + first, kLeadIn + kEnd));
+    while (drive->CurrentMode() == plat::drives::Mode::Playing) AdvanceTo(plat::Now() + 200);
+    EXPECT_EQ(FirstDifference(testing_support::ReadFile(wav).substr(before), uint64_t(first) * 588,
+                              uint64_t(kEnd - first) * 588), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, ImageKind, ::testing::ValuesIn(kKinds),
