@@ -3,9 +3,11 @@
 #include "drives/audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -28,6 +30,12 @@ constexpr uint32_t kFeedTickMs = 100;
 // a new play take effect at once all the same (the callback drops what is
 // buffered), and the level is applied as the device takes the samples.
 constexpr size_t kRingFrames = kSampleRate / 2;
+// A device that takes the audio faster than it could play it (a null
+// output that never blocks) is found out once it has taken this much more
+// than the time that passed: a real device is never so far ahead. Till
+// then the position is held to the clock within it; then the plays keep
+// time on the clock, as with no device.
+constexpr auto kRaceLead = std::chrono::milliseconds(250);
 
 // ---- The WAV file ----------------------------------------------------------
 
@@ -118,11 +126,35 @@ struct SdlOut {
     uint32_t generation = 0;
     AudioPlayer* owner = nullptr;
     std::atomic<uint32_t> level{0xFFFFFFFFu};  // low word left, high word right
+    // What the device has taken (silence too) against the time that
+    // passed, from its first callback; a stop of the callbacks (a pause)
+    // gives it no credit of more than kRaceLead.
+    std::chrono::steady_clock::time_point since{};
+    uint64_t taken = 0;
+    bool races = false;
 };
 
 SdlOut& Out() {
     static SdlOut* out = new SdlOut;  // never destroyed: the callback may run until the process ends
     return *out;
+}
+
+// (The callback, device locked.) Finds a device that takes the audio
+// faster than real time, and tells the program's thread once.
+void TimeTheDevice(SdlOut& o, size_t frames) {
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    const auto taken = microseconds(o.taken * 1000000 / kSampleRate);
+    if (o.taken == 0)
+        o.since = now;
+    else if (now - o.since > taken + kRaceLead)
+        o.since = now - taken - kRaceLead;  // behind the clock (paused, or slow): a little credit only
+    o.taken += frames;
+    if (o.races || microseconds(o.taken * 1000000 / kSampleRate) <= now - o.since + kRaceLead) return;
+    o.races = true;
+    AudioPlayer* owner = o.owner;
+    plat::ScheduleAt(0, [owner] { AudioPlayer::DeviceRaces(owner); });
+    plat::host::Wake();
 }
 
 void Callback(void*, Uint8* stream, int len) {
@@ -152,6 +184,20 @@ void Callback(void*, Uint8* stream, int len) {
         }
     }
     std::memset(out + copied * 2, 0, (frames - copied) * 4);
+    TimeTheDevice(o, frames);
+}
+
+// libasound's own messages (a machine without a sound card gets a dozen
+// lines of them as SDL looks for a device) are not for the user: SDL's
+// reason is said in our one line. libasound is SDL's to load; it is looked
+// up here only to set its message handler, and not needed.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void SilenceAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietAlsa);
+    // Kept loaded: the handler must stay in force for SDL's use of it.
 }
 
 // Opens the device on the first real-time play. False: no sound device
@@ -167,6 +213,7 @@ bool OpenDevice() {
                      plat::ProgramName().c_str(), why && *why ? why : "no reason given");
         return false;
     };
+    SilenceAlsa();
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent();
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
@@ -242,6 +289,7 @@ void AudioPlayer::Start(uint64_t from, uint64_t to, std::function<void()> onEnd)
     active_ = true;
     ++generation_;
     realTime_ = source_ && UseSdl() && OpenDevice();
+    startTime_ = plat::Now();
     if (realTime_) {
         SdlOut& o = Out();
         SDL_LockAudioDevice(o.device);
@@ -256,13 +304,38 @@ void AudioPlayer::Start(uint64_t from, uint64_t to, std::function<void()> onEnd)
         Feed();
         SDL_PauseAudioDevice(o.device, 0);
     } else {
-        startTime_ = plat::Now();
-        endEvent_ = plat::ScheduleAt(startTime_ + MsForSamples(to_ - from_), [this] {
-            endEvent_ = 0;
-            Update();
-        });
+        ScheduleEnd();
     }
     ScheduleTick();
+}
+
+void AudioPlayer::ScheduleEnd() {
+    endEvent_ = plat::ScheduleAt(startTime_ + MsForSamples(to_ - from_), [this] {
+        endEvent_ = 0;
+        Update();
+    });
+}
+
+void AudioPlayer::DeviceRaces(AudioPlayer* owner) {
+    // The device is a null output: it is closed, and this play and the
+    // next keep time on the clock from where the clock has the play now.
+    SdlOut& o = Out();
+    if (!o.device) return;
+    AudioPlayer* player = o.owner == owner ? owner : nullptr;
+    if (player && player->active_ && player->realTime_) {
+        const uint64_t at = std::min(player->to_, player->from_ + uint64_t(plat::Now() - player->startTime_) * kSampleRate / 1000);
+        if (player->tickEvent_) plat::CancelEvent(player->tickEvent_);
+        player->tickEvent_ = 0;
+        player->realTime_ = false;
+        player->from_ = at;
+        player->startTime_ = plat::Now();
+        player->ScheduleEnd();
+        player->ScheduleTick();
+    }
+    o.owner = nullptr;
+    o.active = false;
+    SDL_CloseAudioDevice(o.device);
+    o.device = 0;
 }
 
 void AudioPlayer::ScheduleTick() {
@@ -294,7 +367,11 @@ uint64_t AudioPlayer::Position() {
         SDL_LockAudioDevice(o.device);
         uint64_t read = o.read;
         SDL_UnlockAudioDevice(o.device);
-        return std::min(to_, from_ + read);
+        // Never ahead of the clock by more than a real device can be.
+        const uint64_t clock = from_ + (uint64_t(plat::Now() - startTime_) +
+                                        std::chrono::duration_cast<std::chrono::milliseconds>(kRaceLead).count()) *
+                                           kSampleRate / 1000;
+        return std::min({to_, from_ + read, clock});
     }
     uint64_t elapsed = plat::Now() - startTime_;
     return std::min(to_, from_ + elapsed * kSampleRate / 1000);
@@ -398,9 +475,13 @@ uint32_t AudioDrive::Position() {
 
 bool AudioDrive::Play(uint32_t from, uint32_t to) {
     if (!present_) return false;
+    // A play from the frame a pause holds (a resume) goes on from the very
+    // sample where the pause stopped it, not from the frame's start.
+    uint64_t first = uint64_t(from) * kSamplesPerFrame;
+    const uint64_t held = player_.Position();
+    if (paused_ && held / kSamplesPerFrame == from) first = held;
     paused_ = false;
-    player_.Start(uint64_t(from) * kSamplesPerFrame, uint64_t(to) * kSamplesPerFrame,
-                  [] { PlayEnded(true); });
+    player_.Start(first, uint64_t(to) * kSamplesPerFrame, [] { PlayEnded(true); });
     return true;
 }
 

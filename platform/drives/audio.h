@@ -48,12 +48,16 @@ public:
 
     // Runs on the program's thread when the SDL callback sees the end (internal).
     void SdlEnded(uint32_t generation);
+    // Runs on the program's thread when the device takes the audio faster
+    // than real time (internal).
+    static void DeviceRaces(AudioPlayer* owner);
 
 private:
     void Finish();
     void Feed();
     void WriteWavTo(uint64_t sample);
     void ScheduleTick();
+    void ScheduleEnd();
     void CancelEvents();
 
     SampleSource source_;
@@ -64,7 +68,7 @@ private:
     uint64_t from_ = 0, to_ = 0, held_ = 0;
     uint64_t produced_ = 0;  // SDL: next sample to hand to the device
     uint64_t wavPos_ = 0;    // next sample to write to the WAV
-    uint32_t startTime_ = 0; // clock mode: Now() at the start
+    uint32_t startTime_ = 0; // Now() at the start (from_)
     uint32_t generation_ = 0;
     EventId endEvent_ = 0;
     EventId tickEvent_ = 0;
