@@ -21,20 +21,24 @@ namespace plat::drives {
 namespace {
 
 // How often the program thread writes the WAV on the clock, and tops up the
-// device's buffer in real time: ten times a second into half a second of
-// buffer, so a program thread busy for a third of a second is not heard,
-// and a playing disc wakes the program only as often as it must.
+// device's buffer in real time: every two seconds into four seconds of
+// buffer (ten times a second while a drive's reading falls short of
+// filling it), so a program thread busy for a second is not heard, and a
+// playing disc wakes the program only as often as it must (SDL's audio
+// thread wakes some twenty times a second itself).
 constexpr uint32_t kClockTickMs = 50;
-constexpr uint32_t kFeedTickMs = 100;
-// The device buffer ahead of what is heard: half a second. Stop, pause and
+constexpr uint32_t kFeedTickMs = 2000;
+constexpr uint32_t kShortFeedTickMs = 100;
+// The device buffer ahead of what is heard: four seconds. Stop, pause and
 // a new play take effect at once all the same (the callback drops what is
 // buffered), and the level is applied as the device takes the samples.
-constexpr size_t kRingFrames = kSampleRate / 2;
+constexpr size_t kRingFrames = 4 * kSampleRate;
 // A device that takes the audio faster than it could play it (a null
-// output that never blocks) is found out once it has taken this much more
-// than the time that passed: a real device is never so far ahead. Till
-// then the position is held to the clock within it; then the plays keep
-// time on the clock, as with no device.
+// output that never blocks) is found out once it has taken half as much
+// again as the time that passed, and this much more: a real device keeps
+// its own clock within a hair, its buffer filled at the start within this
+// (SDL's dummy device runs 1 % fast). Till then the position is held to
+// that much; then the plays keep time on the clock, as with no device.
 constexpr auto kRaceLead = std::chrono::milliseconds(250);
 
 // ---- The WAV file ----------------------------------------------------------
@@ -150,7 +154,7 @@ void TimeTheDevice(SdlOut& o, size_t frames) {
     else if (now - o.since > taken + kRaceLead)
         o.since = now - taken - kRaceLead;  // behind the clock (paused, or slow): a little credit only
     o.taken += frames;
-    if (o.races || microseconds(o.taken * 1000000 / kSampleRate) <= now - o.since + kRaceLead) return;
+    if (o.races || microseconds(o.taken * 1000000 / kSampleRate) <= (now - o.since) * 3 / 2 + kRaceLead) return;
     o.races = true;
     AudioPlayer* owner = o.owner;
     plat::ScheduleAt(0, [owner] { AudioPlayer::DeviceRaces(owner); });
@@ -343,7 +347,7 @@ void AudioPlayer::ScheduleTick() {
     // real-time mode to keep the device fed.
     bool wav = source_ && TheWav().Enabled();
     if (!realTime_ && !wav) return;
-    uint32_t period = realTime_ ? kFeedTickMs : kClockTickMs;
+    uint32_t period = realTime_ ? (fedShort_ ? kShortFeedTickMs : kFeedTickMs) : kClockTickMs;
     tickEvent_ = plat::ScheduleAt(plat::Now() + period, [this] {
         tickEvent_ = 0;
         if (!active_) return;
@@ -368,7 +372,7 @@ uint64_t AudioPlayer::Position() {
         uint64_t read = o.read;
         SDL_UnlockAudioDevice(o.device);
         // Never ahead of the clock by more than a real device can be.
-        const uint64_t clock = from_ + (uint64_t(plat::Now() - startTime_) +
+        const uint64_t clock = from_ + (uint64_t(plat::Now() - startTime_) * 3 / 2 +
                                         std::chrono::duration_cast<std::chrono::milliseconds>(kRaceLead).count()) *
                                            kSampleRate / 1000;
         return std::min({to_, from_ + read, clock});
@@ -444,7 +448,9 @@ void AudioPlayer::Feed() {
     o.level = CurrentLevelWord();
     SDL_UnlockAudioDevice(o.device);
     size_t n = static_cast<size_t>(std::min<uint64_t>(space, to_ - produced_));
+    const size_t wanted = n;
     if (ready_ && n) n = static_cast<size_t>(std::min<uint64_t>(n, ready_(produced_)));
+    fedShort_ = n < wanted;
     if (n == 0) return;
     std::vector<int16_t> buffer(n * 2);
     source_(produced_, buffer.data(), n);
@@ -467,6 +473,8 @@ Mode AudioDrive::CurrentMode() {
     if (player_.Active()) return Mode::Playing;
     return paused_ ? Mode::Paused : Mode::Stopped;
 }
+
+void AudioDrive::LevelChanged() { Out().level = CurrentLevelWord(); }
 
 uint32_t AudioDrive::Position() {
     Update();

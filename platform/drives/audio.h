@@ -67,6 +67,7 @@ private:
     bool realTime_ = false;  // through SDL audio
     uint64_t from_ = 0, to_ = 0, held_ = 0;
     uint64_t produced_ = 0;  // SDL: next sample to hand to the device
+    bool fedShort_ = false;  // SDL: the last feed left the buffer short (the source was not ready)
     uint64_t wavPos_ = 0;    // next sample to write to the WAV
     uint32_t startTime_ = 0; // Now() at the start (from_)
     uint32_t generation_ = 0;
@@ -81,6 +82,7 @@ public:
         : player_(std::move(source), std::move(ready)) {}
 
     void Update() override { player_.Update(); }
+    void LevelChanged() override;  // heard at once, not from the next feed
     bool MediaPresent() override { return present_; }
     const Toc& DiscToc() override { return toc_; }
     Mode CurrentMode() override;
