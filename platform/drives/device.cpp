@@ -68,10 +68,6 @@ public:
         wake_.notify_all();
         if (thread_.joinable()) thread_.join();
         CloseDisc();
-        if (!folder_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(folder_, ec);
-        }
     }
 
     // Opens the drive and reads the disc in it, then starts the thread.
@@ -166,7 +162,7 @@ public:
 private:
     CdIo_t* OpenCdio() {
         // An image file through the same reader; otherwise the device.
-        if (image_) return nero_ ? cdio_open(path_.c_str(), DRIVER_NRG) : cdio_open_cue(sheet_.c_str());
+        if (image_) return nero_ ? cdio_open(path_.c_str(), DRIVER_NRG) : OpenSheet();
         return cdio_open(path_.empty() ? nullptr : path_.c_str(), DRIVER_DEVICE);
     }
 
@@ -182,38 +178,41 @@ private:
         }
         auto disc = LoadDiscImage(path_, error);
         if (!disc) return false;
-        std::string data, why;
-        if (!disc->OneRawFile(&data, &bigEndian_, &why)) {
+        std::string why;
+        if (!disc->OneRawFile(&imageData_, &bigEndian_, &why)) {
             *error = path_ + ": the drive's path reads an image as libcdio reads a drive, from one file of raw "
                              "2352-byte sectors, and " + why + "; image:" + path_ + " plays it";
             return false;
         }
-        const char* tmp = std::getenv("TMPDIR");
-        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamboro-disc-XXXXXX";
-        if (!mkdtemp(folder.data())) {
-            *error = path_ + ": no folder for the drive's view of the image (" + std::strerror(errno) + ")";
-            return false;
-        }
-        folder_ = folder;
-        sheet_ = folder + "/disc.cue";
         std::error_code ec;
-        std::filesystem::create_symlink(std::filesystem::absolute(data, ec), folder + "/disc.bin", ec);
-        std::ofstream cue(sheet_);
-        cue << "FILE \"disc.bin\" BINARY\n";
+        imageData_ = std::filesystem::absolute(imageData_, ec).string();
+        sheet_ = "FILE \"disc.bin\" BINARY\n";
         const Toc& toc = disc->DiscToc();
         for (int t = 1; t <= toc.Tracks(); ++t) {
             const uint32_t at = toc.TrackStart(t) - kFirstTrackStart;
             char line[64];
             std::snprintf(line, sizeof line, "  TRACK %02d %s\n    INDEX 01 %02u:%02u:%02u\n", t,
                           toc.audio[t - 1] ? "AUDIO" : "MODE1/2352", at / 4500, at / 75 % 60, at % 75);
-            cue << line;
-        }
-        cue.close();
-        if (ec || !cue) {
-            *error = path_ + ": no folder for the drive's view of the image (" + ec.message() + ")";
-            return false;
+            sheet_ += line;
         }
         return true;
+    }
+
+    // Opens our cue sheet with libcdio, in a private folder that is gone
+    // again once libcdio holds the data file open.
+    CdIo_t* OpenSheet() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamboro-disc-XXXXXX";
+        if (!mkdtemp(folder.data())) return nullptr;
+        std::error_code ec;
+        std::filesystem::create_symlink(imageData_, folder + "/disc.bin", ec);
+        {
+            std::ofstream cue(folder + "/disc.cue");
+            cue << sheet_;
+        }
+        CdIo_t* cdio = ec ? nullptr : cdio_open_cue((folder + "/disc.cue").c_str());
+        std::filesystem::remove_all(folder, ec);
+        return cdio;
     }
 
     bool Audible(uint32_t sector) const {
@@ -381,10 +380,10 @@ private:
 
     std::string path_;
     const bool image_;
-    // An image's view for libcdio: our cue sheet in a private folder.
+    // An image's view for libcdio: our cue sheet over its data file.
     bool nero_ = false;
     bool bigEndian_ = false;
-    std::string folder_, sheet_;
+    std::string imageData_, sheet_;
     std::function<void()> mediaChanged_;
     // The drive thread's own.
     CdIo_t* cdio_ = nullptr;
