@@ -1,20 +1,15 @@
-// The cue sheet loader: the sheet parsed by libcue, its FILE lines naming
-// data relative to the sheet, BINARY and MOTOROLA data read as raw
-// sectors, WAVE, FLAC and AIFF data read by libsndfile; the disc measured
-// into the table of contents a drive would give for it.
-#include <fcntl.h>
+// The cue sheet loader: the sheet put in libcue's form and parsed by
+// libcue, its FILE lines naming data relative to the sheet (BINARY and
+// MOTOROLA raw sectors, WAVE, FLAC and AIFF sound: layout.cpp); the disc
+// laid out into the table of contents a drive would give for it.
 #include <libcue.h>
-#include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 

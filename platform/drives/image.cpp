@@ -3,11 +3,7 @@
 // (libcdio), all played through the shared audio path.
 #include "drives/image.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include <algorithm>
 #include <cstring>
