@@ -325,9 +325,12 @@ void AudioPlayer::DeviceRaces(AudioPlayer* owner) {
     // next keep time on the clock from where the clock has the play now.
     SdlOut& o = Out();
     if (!o.device) return;
+    SDL_LockAudioDevice(o.device);
     AudioPlayer* player = o.owner == owner ? owner : nullptr;
+    SDL_UnlockAudioDevice(o.device);
     if (player && player->active_ && player->realTime_) {
-        const uint64_t at = std::min(player->to_, player->from_ + uint64_t(plat::Now() - player->startTime_) * kSampleRate / 1000);
+        const uint64_t clock = player->from_ + uint64_t(plat::Now() - player->startTime_) * kSampleRate / 1000;
+        const uint64_t at = std::min(player->Position(), clock);
         if (player->tickEvent_) plat::CancelEvent(player->tickEvent_);
         player->tickEvent_ = 0;
         player->realTime_ = false;
@@ -336,8 +339,10 @@ void AudioPlayer::DeviceRaces(AudioPlayer* owner) {
         player->ScheduleEnd();
         player->ScheduleTick();
     }
+    SDL_LockAudioDevice(o.device);
     o.owner = nullptr;
     o.active = false;
+    SDL_UnlockAudioDevice(o.device);
     SDL_CloseAudioDevice(o.device);
     o.device = 0;
 }
