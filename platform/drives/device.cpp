@@ -44,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kPollPeriod = std::chrono::milliseconds(1000);  // the disc poll
 constexpr uint32_t kAheadSectors = 8 * kFramesPerSecond;   // read ahead of the feed
-constexpr uint32_t kBehindSectors = 4 * kFramesPerSecond;  // kept behind it (the WAV writer lags)
+constexpr uint32_t kBehindSectors = 6 * kFramesPerSecond;  // kept behind it (the WAV writer lags it by the device buffer, 4 s)
 constexpr auto kRenderWait = std::chrono::seconds(10);     // a blocking read waits at most
 constexpr auto kEjectWait = std::chrono::seconds(20);
 constexpr int kRetries = 5;  // paranoia's re-reads of a bad sector
