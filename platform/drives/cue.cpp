@@ -49,7 +49,8 @@ bool IsMsf(const std::string& s) {
 }
 
 bool IsNumber(const std::string& s, int max) {
-    return !s.empty() && s.size() <= 3 && std::all_of(s.begin(), s.end(), ::isdigit) && std::stoi(s) <= max;
+    return !s.empty() && s.size() <= 3 &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }) && std::stoi(s) <= max;
 }
 
 // The words of a line after its keyword; a quoted word is one.

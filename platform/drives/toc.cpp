@@ -9,8 +9,7 @@
 // lies.
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -23,6 +22,12 @@ namespace plat::drives {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A plain number of at most `most` digits.
+bool Digits(const std::string& s, size_t most) {
+    return !s.empty() && s.size() <= most &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -186,7 +191,7 @@ private:
                 return Bad("\"" + s + "\" is not a time (MM:SS:FF, seconds to 59, frames to 74)");
             *bytes = (uint64_t(m) * 60 * kFramesPerSecond + sec * kFramesPerSecond + f) * block;
         } else {
-            if (msfOnly || s.empty() || s.size() > 12 || !std::all_of(s.begin(), s.end(), ::isdigit))
+            if (msfOnly || !Digits(s, 12))
                 return Bad("\"" + s + "\" is not a " + (msfOnly ? "time (MM:SS:FF)" : "length (MM:SS:FF or a number)"));
             *bytes = std::stoull(s) * (audio_ ? 4 : 1);
         }
@@ -347,7 +352,7 @@ private:
         }
         uint64_t offset = 0;
         if (tok_.kind == Token::Offset) {
-            if (tok_.text.empty() || tok_.text.size() > 15 || !std::all_of(tok_.text.begin(), tok_.text.end(), ::isdigit))
+            if (!Digits(tok_.text, 15))
                 return Bad("\"#" + tok_.text + "\" is not a byte offset");
             offset = std::stoull(tok_.text);
             if (!Advance()) return false;
@@ -400,7 +405,7 @@ private:
         if (!ExpectString(&name)) return false;
         uint64_t offset = 0;
         if (tok_.kind == Token::Offset) {
-            if (tok_.text.empty() || tok_.text.size() > 15 || !std::all_of(tok_.text.begin(), tok_.text.end(), ::isdigit))
+            if (!Digits(tok_.text, 15))
                 return Bad("\"#" + tok_.text + "\" is not a byte offset");
             offset = std::stoull(tok_.text);
             if (!Advance()) return false;

@@ -333,7 +333,8 @@ TEST(ImageLoader, WhatIsNotADiscSaysWhy) {
          "mode.cue:2: a track mode it does not know"},
         {"many.cue", [] {
              std::string t = "FILE \"disc.bin\" BINARY\n";
-             for (int n = 1; n <= 100; ++n) t += " TRACK " + std::to_string(n) + " AUDIO\n  INDEX 01 00:00:" + std::to_string(n % 75) + "\n";
+             for (int n = 1; n <= 100; ++n)
+                 t += " TRACK " + std::to_string(n) + " AUDIO\n  INDEX 01 00:00:" + std::to_string(n % 75) + "\n";
              return t;
          }(), "many.cue:200: more than 99 tracks; a disc holds 99 at most"},
         {"empty.cue", "REM nothing\n", "empty.cue: cannot read the cue sheet"},
@@ -383,7 +384,8 @@ TEST_F(MciTest, ATocFilesSilenceAndSampleLengthsAreCdrdaos) {
                                     "TRACK AUDIO\nSILENCE 00:00:05\nSTART\nFILE \"data.bin\" 1000 00:01:00\n");
     // Track 1: 10 sectors of pregap, 1000 samples and 176 of padding; track
     // 2: 5 sectors of pregap, 75 of data.
-    const std::vector<ToolTrack> expected = {{1, kLeadIn + 10, true}, {2, kLeadIn + 12 + 5, true}, {170, kLeadIn + 12 + 80, false}};
+    const std::vector<ToolTrack> expected = {
+        {1, kLeadIn + 10, true}, {2, kLeadIn + 12 + 5, true}, {170, kLeadIn + 12 + 80, false}};
     const std::vector<ToolTrack> cdrdao = CdrdaoToc(root.File("cut.toc"));
     ASSERT_EQ(cdrdao.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(cdrdao[i].start, expected[i].start) << i;

@@ -55,7 +55,8 @@ void PlayWithAPause(plat::drives::Drive* drive, uint32_t from, uint32_t frames, 
     bool pausedOnce = false;
     for (int i = 0; i < 4000 && !ended; ++i) {
         plat::RunDueEvents();
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start) - paused;
+        using std::chrono::duration_cast, std::chrono::milliseconds;
+        const auto elapsed = duration_cast<milliseconds>(std::chrono::steady_clock::now() - start) - paused;
         const uint32_t at = drive->Position();
         EXPECT_LE(at - from, (elapsed.count() + 250) * 75 / 1000 + 1) << "the position runs ahead of the clock";
         if (!pausedOnce && elapsed.count() >= pauseMs) {
@@ -99,7 +100,9 @@ TEST_P(RealTime, APauseJoinsAndThePlayKeepsTheClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinks, RealTime, ::testing::Values("dummy", "alsa-null"),
-                         [](const auto& info) { return std::string(info.param == std::string("dummy") ? "Dummy" : "AlsaNull"); });
+                         [](const auto& info) {
+                             return std::string(info.param == std::string("dummy") ? "Dummy" : "AlsaNull");
+                         });
 
 // No sound card: the first play says so in our one line; libasound's own
 // messages do not reach the terminal.
