@@ -489,7 +489,9 @@ uint32_t AudioDrive::Position() {
 bool AudioDrive::Play(uint32_t from, uint32_t to) {
     if (!present_) return false;
     // A play from the frame a pause holds (a resume) goes on from the very
-    // sample where the pause stopped it, not from the frame's start.
+    // sample where the pause stopped it, not from the frame's start. (MCI
+    // gives a resume as a play from the position; a play asked from that
+    // same frame by its number is taken for one too, a frame's part off.)
     uint64_t first = uint64_t(from) * kSamplesPerFrame;
     const uint64_t held = player_.Position();
     if (paused_ && held / kSamplesPerFrame == from) first = held;
