@@ -1,10 +1,11 @@
-// What playing a disc costs: the drive named by TAMBORO_BENCH_DRIVE
+// What the drive path alone costs (not the player: no window, face or
+// timers; bench/sdl_cost.py measures the player): the drive named by TAMBORO_BENCH_DRIVE
 // (`image:FILE` or `device:FILE`, as TAMBORO_CDROM takes them) plays its
 // first track for TAMBORO_BENCH_SECONDS (default 60) of real time through
 // the SDL audio path (SDL_AUDIODRIVER=dummy is a null sink that takes the
 // audio in real time), the platform's event loop running as the player's
 // would. Reported: the process's processor time (every thread: the
-// program's, the drive thread, the audio callback). bench/disc_cost.sh runs
+// program's, the drive thread, the audio callback). bench/drive_path_cost.sh runs
 // it beside mpv playing the same samples.
 #include <benchmark/benchmark.h>
 

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""What the SDL host costs: the player playing a disc image for SECONDS under
-Xvfb, beside mpv playing the same samples as a WAV to a null sink, in one run;
-then the player idle with the disc stopped. Prints the processor time of each,
-their ratio, the idle share of a core, the player's peak resident size and the
-machine's load.
+"""What playing a disc costs: the player itself (the SDL host under Xvfb, the
+face ticking, SDL's dummy audio device) playing a disc image, and beside it at
+the same time mpv playing the same samples as a WAV to its null output, both
+measured over the same SECONDS; then the player idle with the disc stopped.
+Prints the processor time of each, their ratio, the wake-ups a second of each
+(every thread's context switches), the player's peak resident size, the idle
+share of a core and the machine's load at the start and the end.
 
 Usage: bench/sdl_cost.py [SECONDS] [--desktop native|virtual]
 Needs a build in build/ (scripts/test makes one), Xvfb, sox and mpv.
 """
 import os
-import resource
 import shutil
 import subprocess
 import sys
@@ -63,7 +64,22 @@ def start_x(folder):
     sys.exit("no X display could be started")
 
 
-def run_player(folder, display, desktop, play, seconds):
+def wakeups(pid):
+    """Context switches of every thread of a running process so far: each
+    one is the process going to sleep and being woken again."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total
+
+
+def start_player(folder, display, desktop, play):
     prefix = os.path.join(folder, "prefix-play" if play else "prefix-idle")
     os.makedirs(os.path.join(prefix, "drive_c", "WINDOWS"), exist_ok=True)
     with open(os.path.join(prefix, "drive_c", "WINDOWS", "tamboro.ini"), "w") as f:
@@ -71,27 +87,32 @@ def run_player(folder, display, desktop, play, seconds):
     env = dict(os.environ, DISPLAY=display, TAMBORO_ROOT=prefix, TAMBORO_HOST="sdl",
                TAMBORO_DESKTOP=desktop, TAMBORO_CDROM="image:" + os.path.join(folder, "disc.cue"),
                SDL_AUDIODRIVER="dummy")
-    env.pop("TAMBORO_SCRIPT", None)
-    p = subprocess.Popen([PLAYER], env=env, stderr=subprocess.PIPE)
-    time.sleep(2)  # start-up, first paint, the disc found and playing
-    before = ticks(p.pid)
+    for name in ("TAMBORO_SCRIPT", "TAMBORO_AUDIO", "AUDIODEV"):
+        env.pop(name, None)
+    return subprocess.Popen([PLAYER], env=env, stderr=subprocess.DEVNULL)
+
+
+def start_mpv(wav, seconds):
+    return subprocess.Popen(["mpv", "--no-config", "--no-video", "--ao=null", "--really-quiet",
+                             f"--length={seconds}", wav], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def measure(processes, seconds):
+    """Processor seconds, wake-ups a second and peak resident KiB of each
+    process over the same `seconds` of the clock."""
+    before = [(ticks(p.pid), wakeups(p.pid)) for p in processes]
     time.sleep(seconds)
-    used = ticks(p.pid) - before
-    peak = peak_kib(p.pid)
+    after = [(ticks(p.pid), wakeups(p.pid), peak_kib(p.pid)) for p in processes]
+    return [(a[0] - b[0], (a[1] - b[1]) / seconds, a[2]) for a, b in zip(after, before)]
+
+
+def stop(p):
     p.terminate()
     try:
         p.wait(10)
     except subprocess.TimeoutExpired:
         p.kill()
-    return used, peak
-
-
-def run_mpv(wav, seconds):
-    start = resource.getrusage(resource.RUSAGE_CHILDREN)
-    subprocess.run(["mpv", "--no-config", "--no-video", "--ao=null", "--really-quiet",
-                    f"--length={seconds}", wav], check=True)
-    end = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return (end.ru_utime - start.ru_utime) + (end.ru_stime - start.ru_stime)
+        p.wait()
 
 
 def main():
@@ -102,27 +123,43 @@ def main():
         desktop = args[i + 1]
         del args[i:i + 2]
     seconds = int(args[0]) if args else 60
-    for tool in ("Xvfb", "xdpyinfo", "sox", "mpv"):
+    for tool in ("Xvfb", "xdpyinfo", "sox"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing")
+    if not shutil.which("mpv"):
+        sys.exit("mpv is missing (scripts/deps.sh installs it): nothing to measure the player beside")
     if not os.access(PLAYER, os.X_OK):
         sys.exit(f"no player at {PLAYER}: run scripts/test first")
     folder = tempfile.mkdtemp(prefix="tamboro-cost-")
     x = None
     try:
-        wav = make_image(folder, seconds)
+        warmup = 2  # start-up, first paint, the disc found and playing
+        wav = make_image(folder, seconds + warmup)
         x, display = start_x(folder)
-        load = os.getloadavg()[0]
-        playing, peak = run_player(folder, display, desktop, True, seconds)
-        mpv = run_mpv(wav, seconds)
+        load = os.getloadavg()
+        # The player and mpv at once, measured over the same seconds.
+        player = start_player(folder, display, desktop, True)
+        mpv = start_mpv(wav, seconds + warmup + 5)
+        time.sleep(warmup)
+        (ours, ours_wake, peak), (theirs, theirs_wake, _) = measure([player, mpv], seconds)
+        load_end = os.getloadavg()
+        stop(mpv)
+        stop(player)
+        # Then the player alone, its disc stopped.
         idle_seconds = min(seconds, 30)
-        idle, _ = run_player(folder, display, desktop, False, idle_seconds)
-        print(f"desktop: {desktop}; {seconds} s of play; load average at the start {load:.2f} "
-              f"on {os.cpu_count()} cores")
-        print(f"player playing: {playing:.2f} CPU-s; mpv: {mpv:.2f} CPU-s; "
-              f"ratio {playing / mpv if mpv else float('inf'):.2f}")
-        print(f"player idle: {100 * idle / idle_seconds:.3f} % of a core over {idle_seconds} s")
-        print(f"player peak resident size: {peak / 1024:.1f} MB")
+        idler = start_player(folder, display, desktop, False)
+        time.sleep(warmup)
+        ((idle, idle_wake, _),) = measure([idler], idle_seconds)
+        stop(idler)
+        print(f"desktop: {desktop}; {seconds} s of play, player and mpv side by side; load average "
+              f"{load[0]:.2f} at the start, {load_end[0]:.2f} at the end, on {os.cpu_count()} cores")
+        ratio = ours / theirs if theirs else float("inf")
+        print(f"player playing (SDL host under Xvfb, SDL's dummy audio): {ours:.2f} CPU-s, "
+              f"{ours_wake:.1f} wake-ups/s, peak resident {peak / 1024:.1f} MB")
+        print(f"mpv --no-config --no-video --ao=null:                 {theirs:.2f} CPU-s, {theirs_wake:.1f} wake-ups/s")
+        print(f"ratio player/mpv: {ratio:.3f}   (goal: at most 0.15; wake-ups at most 25/s; at most 20 MB)")
+        print(f"player idle, disc stopped: {100 * idle / idle_seconds:.3f} % of a core, "
+              f"{idle_wake:.1f} wake-ups/s over {idle_seconds} s")
     finally:
         if x:
             x.terminate()

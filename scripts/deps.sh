@@ -4,7 +4,7 @@ TAMBORO_PACKAGES=(
   cmake ninja-build pkg-config g++
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libcdio-dev
   libcdio-paranoia-dev libcue-dev libsndfile1-dev
-  libcdio-utils sox mpv
+  libcdio-utils cdrdao sox mpv
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick openbox wmctrl
   clang libclang-rt-14-dev

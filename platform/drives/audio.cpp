@@ -3,9 +3,11 @@
 #include "drives/audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -19,19 +21,29 @@ namespace plat::drives {
 namespace {
 
 // How often the program thread writes the WAV on the clock, and tops up the
-// device's buffer in real time: ten times a second into half a second of
-// buffer, so a program thread busy for a third of a second is not heard,
-// and a playing disc wakes the program only as often as it must.
+// device's buffer in real time: every two seconds into four seconds of
+// buffer (ten times a second while a drive's reading falls short of
+// filling it), so a program thread busy for a second is not heard, and a
+// playing disc wakes the program only as often as it must (SDL's audio
+// thread wakes some twenty times a second itself).
 constexpr uint32_t kClockTickMs = 50;
-constexpr uint32_t kFeedTickMs = 100;
+constexpr uint32_t kFeedTickMs = 2000;
+constexpr uint32_t kShortFeedTickMs = 100;
 // While a source that reads ahead (the real drive) has not yet the samples
 // the device is about to want, as after a play that starts elsewhere: fed
 // as soon as they come.
 constexpr uint32_t kStarvedTickMs = 5;
-// The device buffer ahead of what is heard: half a second. Stop, pause and
+// The device buffer ahead of what is heard: four seconds. Stop, pause and
 // a new play take effect at once all the same (the callback drops what is
 // buffered), and the level is applied as the device takes the samples.
-constexpr size_t kRingFrames = kSampleRate / 2;
+constexpr size_t kRingFrames = 4 * kSampleRate;
+// A device that takes the audio faster than it could play it (a null
+// output that never blocks) is found out once it has taken half as much
+// again as the time that passed, and this much more: a real device keeps
+// its own clock within a hair, its buffer filled at the start within this
+// (SDL's dummy device runs 1 % fast). Till then the position is held to
+// that much; then the plays keep time on the clock, as with no device.
+constexpr auto kRaceLead = std::chrono::milliseconds(250);
 
 // ---- The WAV file ----------------------------------------------------------
 
@@ -125,11 +137,35 @@ struct SdlOut {
     uint32_t generation = 0;
     AudioPlayer* owner = nullptr;
     std::atomic<uint32_t> level{0xFFFFFFFFu};  // low word left, high word right
+    // What the device has taken (silence too) against the time that
+    // passed, from its first callback; a stop of the callbacks (a pause)
+    // gives it no credit of more than kRaceLead.
+    std::chrono::steady_clock::time_point since{};
+    uint64_t taken = 0;
+    bool races = false;
 };
 
 SdlOut& Out() {
     static SdlOut* out = new SdlOut;  // never destroyed: the callback may run until the process ends
     return *out;
+}
+
+// (The callback, device locked.) Finds a device that takes the audio
+// faster than real time, and tells the program's thread once.
+void TimeTheDevice(SdlOut& o, size_t frames) {
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    const auto taken = microseconds(o.taken * 1000000 / kSampleRate);
+    if (o.taken == 0)
+        o.since = now;
+    else if (now - o.since > taken + kRaceLead)
+        o.since = now - taken - kRaceLead;  // behind the clock (paused, or slow): a little credit only
+    o.taken += frames;
+    if (o.races || microseconds(o.taken * 1000000 / kSampleRate) <= (now - o.since) * 3 / 2 + kRaceLead) return;
+    o.races = true;
+    AudioPlayer* owner = o.owner;
+    plat::ScheduleAt(0, [owner] { AudioPlayer::DeviceRaces(owner); });
+    plat::host::Wake();
 }
 
 void Callback(void*, Uint8* stream, int len) {
@@ -162,6 +198,20 @@ void Callback(void*, Uint8* stream, int len) {
         }
     }
     std::memset(out + copied * 2, 0, (frames - copied) * 4);
+    TimeTheDevice(o, frames);
+}
+
+// libasound's own messages (a machine without a sound card gets a dozen
+// lines of them as SDL looks for a device) are not for the user: SDL's
+// reason is said in our one line. libasound is SDL's to load; it is looked
+// up here only to set its message handler, and not needed.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void SilenceAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietAlsa);
+    // Kept loaded: the handler must stay in force for SDL's use of it.
 }
 
 // Opens the device on the first real-time play. False: no sound device
@@ -177,6 +227,7 @@ bool OpenDevice() {
                      plat::ProgramName().c_str(), why && *why ? why : "no reason given");
         return false;
     };
+    SilenceAlsa();
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent();
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
@@ -263,6 +314,7 @@ void AudioPlayer::Start(uint64_t from, uint64_t to, std::function<void()> onEnd)
     active_ = true;
     ++generation_;
     if (!follows) realTime_ = source_ && UseSdl() && OpenDevice();
+    startTime_ = plat::Now();
     if (realTime_) {
         SdlOut& o = Out();
         SDL_LockAudioDevice(o.device);
@@ -283,13 +335,54 @@ void AudioPlayer::Start(uint64_t from, uint64_t to, std::function<void()> onEnd)
         Feed();
         SDL_PauseAudioDevice(o.device, 0);
     } else {
-        startTime_ = plat::Now();
-        endEvent_ = plat::ScheduleAt(startTime_ + MsForSamples(to_ - from_), [this] {
-            endEvent_ = 0;
-            Update();
-        });
+        ScheduleEnd();
     }
     ScheduleTick();
+}
+
+void AudioPlayer::ScheduleEnd() {
+    endEvent_ = plat::ScheduleAt(startTime_ + MsForSamples(to_ - from_), [this] {
+        endEvent_ = 0;
+        Update();
+    });
+}
+
+void AudioPlayer::DeviceRaces(AudioPlayer* owner) {
+    // The device is a null output: it is closed, and this play and the
+    // next keep time on the clock from where the clock has the play now.
+    SdlOut& o = Out();
+    if (!o.device) return;
+    SDL_LockAudioDevice(o.device);
+    AudioPlayer* player = o.owner == owner ? owner : nullptr;
+    SDL_UnlockAudioDevice(o.device);
+    if (player && (player->active_ || player->draining_) && player->realTime_) {
+        // The play goes on from what has been heard (and written): the
+        // WAV has every sample once.
+        player->CancelEvents();
+        player->WriteWavToRing(player->HeardCount());
+        uint64_t written = player->from_;
+        if (!player->segments_.empty() && player->wavRing_ > player->segments_.back().base)
+            written = std::min(player->to_, player->from_ + (player->wavRing_ - player->segments_.back().base));
+        // The clock's place of the play: the WAV goes on once it passes
+        // what was written already.
+        const uint64_t at = std::min(written, player->from_ + uint64_t(plat::Now() - player->startTime_) * kSampleRate / 1000);
+        player->segments_.clear();
+        player->realTime_ = false;
+        player->draining_ = false;
+        if (player->active_) {
+            player->from_ = at;
+            player->wavPos_ = written;
+            player->startTime_ = plat::Now();
+            player->ScheduleEnd();
+            player->ScheduleTick();
+        }
+    }
+    SDL_LockAudioDevice(o.device);
+    o.owner = nullptr;
+    o.active = false;
+    SDL_UnlockAudioDevice(o.device);
+    SDL_CloseAudioDevice(o.device);
+    o.device = 0;
 }
 
 void AudioPlayer::ScheduleTick() {
@@ -298,7 +391,7 @@ void AudioPlayer::ScheduleTick() {
     // of an ended play out.
     bool wav = source_ && TheWav().Enabled();
     if (!realTime_ && !wav) return;
-    uint32_t period = realTime_ ? (starved_ ? kStarvedTickMs : kFeedTickMs) : kClockTickMs;
+    uint32_t period = realTime_ ? (starved_ ? kStarvedTickMs : fedShort_ ? kShortFeedTickMs : kFeedTickMs) : kClockTickMs;
     tickEvent_ = plat::ScheduleAt(plat::Now() + period, [this] {
         tickEvent_ = 0;
         if (!active_ && !draining_) return;
@@ -329,11 +422,21 @@ uint64_t AudioPlayer::Position() {
         // Until the device takes this play's first sample, the play is at
         // its start (the last samples of the one before are still playing).
         const Segment& play = segments_.back();
-        const uint64_t read = ReadCount();
+        const uint64_t read = HeardCount();
         return read <= play.base ? from_ : std::min(to_, from_ + (read - play.base));
     }
     uint64_t elapsed = plat::Now() - startTime_;
     return std::min(to_, from_ + elapsed * kSampleRate / 1000);
+}
+
+uint64_t AudioPlayer::HeardCount() {
+    const uint64_t read = ReadCount();
+    if (segments_.empty()) return read;
+    // Never ahead of the clock by more than a real device can be: a device
+    // that takes the audio faster is not believed (and soon let go).
+    const uint64_t lead = std::chrono::duration_cast<std::chrono::milliseconds>(kRaceLead).count();
+    const uint64_t bound = segments_.back().base + (uint64_t(plat::Now() - startTime_) * 3 / 2 + lead) * kSampleRate / 1000;
+    return std::min(read, bound);
 }
 
 void AudioPlayer::WriteSamples(uint64_t first, uint64_t count) {
@@ -382,7 +485,7 @@ void AudioPlayer::Update() {
         const uint64_t read = o.read, written = o.written;
         const bool endTold = o.endPosted;
         SDL_UnlockAudioDevice(o.device);
-        WriteWavToRing(read);
+        WriteWavToRing(std::min(read, HeardCount()));
         if (draining_) {
             // The ended play's last samples have been taken: the device rests.
             if (read >= written) {
@@ -436,7 +539,7 @@ void AudioPlayer::Halt() {
         SDL_UnlockAudioDevice(o.device);
         SDL_PauseAudioDevice(o.device, 1);
         if (active_) held_ = Position();
-        WriteWavToRing(read);
+        WriteWavToRing(std::min(read, HeardCount()));
         segments_.clear();
     } else {
         uint64_t pos = Position();
@@ -469,6 +572,7 @@ void AudioPlayer::Feed() {
     if (ready_ && n) n = static_cast<size_t>(std::min<uint64_t>(n, ready_(produced_)));
     // Starved: less than a tenth of a second of sound is left to the device.
     starved_ = n < wanted && (kRingFrames - space) + n < kSampleRate / 10;
+    fedShort_ = n < wanted;
     if (n == 0) return;
     std::vector<int16_t> buffer(n * 2);
     source_(produced_, buffer.data(), n);
@@ -492,6 +596,8 @@ Mode AudioDrive::CurrentMode() {
     return paused_ ? Mode::Paused : Mode::Stopped;
 }
 
+void AudioDrive::LevelChanged() { Out().level = CurrentLevelWord(); }
+
 uint32_t AudioDrive::Position() {
     Update();
     return static_cast<uint32_t>(player_.Position() / kSamplesPerFrame);
@@ -499,9 +605,15 @@ uint32_t AudioDrive::Position() {
 
 bool AudioDrive::Play(uint32_t from, uint32_t to) {
     if (!present_) return false;
+    // A play from the frame a pause holds (a resume) goes on from the very
+    // sample where the pause stopped it, not from the frame's start. (MCI
+    // gives a resume as a play from the position; a play asked from that
+    // same frame by its number is taken for one too, a frame's part off.)
+    uint64_t first = uint64_t(from) * kSamplesPerFrame;
+    const uint64_t held = player_.Position();
+    if (paused_ && held / kSamplesPerFrame == from) first = held;
     paused_ = false;
-    player_.Start(uint64_t(from) * kSamplesPerFrame, uint64_t(to) * kSamplesPerFrame,
-                  [] { PlayEnded(true); });
+    player_.Start(first, uint64_t(to) * kSamplesPerFrame, [] { PlayEnded(true); });
     return true;
 }
 

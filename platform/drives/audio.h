@@ -51,6 +51,9 @@ public:
 
     // Runs on the program's thread when the SDL callback sees the end (internal).
     void SdlEnded(uint32_t generation);
+    // Runs on the program's thread when the device takes the audio faster
+    // than real time (internal).
+    static void DeviceRaces(AudioPlayer* owner);
 
 private:
     // Real time: a play in the ring, from ring frame `base` on.
@@ -64,7 +67,10 @@ private:
     void WriteWavTo(uint64_t sample);
     void WriteWavToRing(uint64_t counter);
     uint64_t ReadCount();
+    // What the device has taken, held to what the clock allows (SDL).
+    uint64_t HeardCount();
     void ScheduleTick();
+    void ScheduleEnd();
     void CancelEvents();
 
     SampleSource source_;
@@ -74,8 +80,9 @@ private:
     bool realTime_ = false;  // through SDL audio
     uint64_t from_ = 0, to_ = 0, held_ = 0;
     uint64_t produced_ = 0;  // SDL: next sample to hand to the device
+    bool fedShort_ = false;  // SDL: the last feed left the buffer short (the source was not ready)
     uint64_t wavPos_ = 0;    // next sample to write to the WAV
-    uint32_t startTime_ = 0; // clock mode: Now() at the start
+    uint32_t startTime_ = 0; // Now() at the start (from_)
     uint32_t generation_ = 0;
     // Real time: an ended play's last samples still play (a next play goes
     // on after them); the plays in the ring not yet all written to the WAV.
@@ -94,6 +101,7 @@ public:
         : player_(std::move(source), std::move(ready)) {}
 
     void Update() override { player_.Update(); }
+    void LevelChanged() override;  // heard at once, not from the next feed
     bool MediaPresent() override { return present_; }
     const Toc& DiscToc() override { return toc_; }
     Mode CurrentMode() override;

@@ -1,22 +1,20 @@
-// The cue sheet loader: the sheet parsed by libcue, its FILE lines naming
-// data relative to the sheet, BINARY and MOTOROLA data read as raw
-// sectors, WAVE, FLAC and AIFF data read by libsndfile; the disc measured
-// into the table of contents a drive would give for it.
-#include <fcntl.h>
+// The cue sheet loader: the sheet put in libcue's form and parsed by
+// libcue, its FILE lines naming data relative to the sheet (BINARY and
+// MOTOROLA raw sectors, WAVE, FLAC and AIFF sound: layout.cpp); the disc
+// laid out into the table of contents a drive would give for it.
 #include <libcue.h>
-#include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "drives/image.h"
+#include "drives/layout.h"
 
 namespace plat::drives {
 
@@ -24,174 +22,136 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kSectorBytes = 2352;  // 588 stereo 16-bit frames
-// No disc runs longer than 99:59:74; a sheet that would is refused.
-constexpr uint64_t kMaxDiscFrames = 100ull * 60 * kFramesPerSecond;
-
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
 
-// ---- The data files -----------------------------------------------------------
+// ---- The sheet's lines, before libcue ------------------------------------------
+// libcue knows its keywords in upper case only and, on a line it cannot
+// read, prints its own messages on stderr and names no line (or a wrong
+// one). So the sheet is put in libcue's form first, here: keywords, file
+// types, track modes and flags in upper case; lines of no keyword the
+// sheet's form has are passed over (blank, so the lines keep their
+// numbers); and the lines libcue would refuse are refused here, naming
+// the line.
 
-class DataFile {
-public:
-    virtual ~DataFile() = default;
-    uint64_t Sectors() const { return sectors_; }
-    // Reads `frames` stereo frames from `sample` (counted from the file's
-    // start); past its end, silence.
-    virtual void Read(uint64_t sample, int16_t* out, size_t frames) = 0;
+bool IsMsf(const std::string& s) {
+    unsigned m = 0, sec = 0, f = 0;
+    char tail = 0;
+    return std::count(s.begin(), s.end(), ':') == 2 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == ':'; }) &&
+           std::sscanf(s.c_str(), "%u:%u:%u%c", &m, &sec, &f, &tail) == 3 && sec < 60 && f < 75;
+}
 
-protected:
-    uint64_t sectors_ = 0;
-};
+bool IsNumber(const std::string& s, int max) {
+    return !s.empty() && s.size() <= 3 &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }) && std::stoi(s) <= max;
+}
 
-// Raw sectors. Audio sectors are 2352 bytes, little-endian (BINARY) or
-// big-endian (MOTOROLA); data tracks' sectors have their mode's size, so
-// the file is a run of regions, one per track, each with its block size.
-class RawFile : public DataFile {
-public:
-    struct Region {
-        uint64_t firstSector;
-        uint32_t blockBytes;
-        uint64_t firstByte = 0;
-    };
-
-    ~RawFile() override {
-        if (fd_ >= 0) close(fd_);
-    }
-
-    bool Open(const std::string& path, bool bigEndian, std::vector<Region> regions, std::string* error) {
-        fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st{};
-        if (fd_ < 0 || fstat(fd_, &st) != 0) {
-            *error = path + ": cannot be read (" + std::strerror(errno) + ")";
-            return false;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            *error = path + ": not a file";
-            return false;
-        }
-        bigEndian_ = bigEndian;
-        regions_ = std::move(regions);
-        if (regions_.empty() || regions_[0].firstSector != 0) regions_.insert(regions_.begin(), Region{0, kSectorBytes});
-        // Each region runs to the next one's first sector; the last takes
-        // the rest of the file in whole sectors.
-        const uint64_t size = static_cast<uint64_t>(st.st_size);
-        uint64_t byte = 0;
-        for (size_t i = 0; i < regions_.size(); ++i) {
-            regions_[i].firstByte = byte;
-            if (i + 1 < regions_.size()) {
-                byte += (regions_[i + 1].firstSector - regions_[i].firstSector) * regions_[i].blockBytes;
-            } else {
-                sectors_ = regions_[i].firstSector + (size > byte ? (size - byte) / regions_[i].blockBytes : 0);
-            }
-        }
-        // A sheet whose regions lie past the end of a short file ends the
-        // file at the last region that lies in it.
-        if (byte > size) {
-            sectors_ = 0;
-            for (const Region& r : regions_)
-                if (r.firstByte <= size) sectors_ = r.firstSector + (size - r.firstByte) / r.blockBytes;
-        }
-        return true;
-    }
-
-    void Read(uint64_t sample, int16_t* out, size_t frames) override {
-        std::memset(out, 0, frames * 4);
-        while (frames > 0) {
-            const uint64_t sector = sample / kSamplesPerFrame;
-            if (sector >= sectors_) return;
-            auto r = std::upper_bound(regions_.begin(), regions_.end(), sector,
-                                      [](uint64_t s, const Region& region) { return s < region.firstSector; }) - 1;
-            const uint64_t next = r + 1 != regions_.end() ? std::min(sectors_, (r + 1)->firstSector) : sectors_;
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(frames, next * kSamplesPerFrame - sample));
-            // Only audio regions are read; a data region stays silent.
-            if (r->blockBytes == kSectorBytes)
-                ReadAudio(r->firstByte + (sample - r->firstSector * kSamplesPerFrame) * 4, out, n);
-            sample += n;
-            out += 2 * n;
-            frames -= n;
-        }
-    }
-
-private:
-    void ReadAudio(uint64_t offset, int16_t* out, size_t frames) {
-        auto* bytes = reinterpret_cast<uint8_t*>(out);
-        size_t done = 0;
-        while (done < frames * 4) {
-            ssize_t got = pread(fd_, bytes + done, frames * 4 - done, static_cast<off_t>(offset + done));
-            if (got <= 0) break;
-            done += static_cast<size_t>(got);
-        }
-        for (size_t i = 0; i < frames * 2; ++i) {
-            const uint8_t* b = bytes + 2 * i;
-            out[i] = bigEndian_ ? static_cast<int16_t>(b[0] << 8 | b[1]) : static_cast<int16_t>(b[0] | b[1] << 8);
-        }
-    }
-
-    int fd_ = -1;
-    bool bigEndian_ = false;
-    std::vector<Region> regions_;
-};
-
-// WAVE, FLAC, AIFF: read by libsndfile, CD audio only (44.1 kHz, 16-bit,
-// stereo); nothing is resampled.
-class SoundFile : public DataFile {
-public:
-    ~SoundFile() override {
-        if (file_) sf_close(file_);
-    }
-
-    bool Open(const std::string& path, std::string* error) {
-        SF_INFO info{};
-        file_ = sf_open(path.c_str(), SFM_READ, &info);
-        if (!file_) {
-            *error = path + ": cannot be read as sound (" + sf_strerror(nullptr) + ")";
-            return false;
-        }
-        const int sub = info.format & SF_FORMAT_SUBMASK;
-        if (info.samplerate != static_cast<int>(kSampleRate) || info.channels != 2 || sub != SF_FORMAT_PCM_16) {
-            std::ostringstream what;
-            what << info.samplerate << " Hz, ";
-            switch (sub) {
-            case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_U8: what << "8-bit"; break;
-            case SF_FORMAT_PCM_16: what << "16-bit"; break;
-            case SF_FORMAT_PCM_24: what << "24-bit"; break;
-            case SF_FORMAT_PCM_32: what << "32-bit"; break;
-            case SF_FORMAT_FLOAT: case SF_FORMAT_DOUBLE: what << "floating-point"; break;
-            default: what << "compressed"; break;
-            }
-            what << ", " << (info.channels == 1 ? std::string("mono") : info.channels == 2 ? std::string("stereo")
-                                                                        : std::to_string(info.channels) + " channels");
-            *error = path + ": " + what.str() + "; a disc holds CD audio only (44100 Hz, 16-bit, stereo)";
-            return false;
-        }
-        frames_ = static_cast<uint64_t>(std::max<sf_count_t>(info.frames, 0));
-        // A partial last sector is padded with silence, as a disc would be.
-        sectors_ = (frames_ + kSamplesPerFrame - 1) / kSamplesPerFrame;
-        return true;
-    }
-
-    void Read(uint64_t sample, int16_t* out, size_t frames) override {
-        size_t n = sample < frames_ ? static_cast<size_t>(std::min<uint64_t>(frames, frames_ - sample)) : 0;
-        size_t got = 0;
-        if (n && (at_ == sample || sf_seek(file_, static_cast<sf_count_t>(sample), SEEK_SET) >= 0)) {
-            sf_count_t r = sf_readf_short(file_, out, static_cast<sf_count_t>(n));
-            got = r > 0 ? static_cast<size_t>(r) : 0;
-            at_ = sample + got;
+// The words of a line after its keyword; a quoted word is one.
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        if (i >= s.size()) break;
+        size_t end = i;
+        if (s[i] == '"') {
+            end = s.find('"', i + 1);
+            end = end == std::string::npos ? s.size() : end + 1;
         } else {
-            at_ = UINT64_MAX;
+            while (end < s.size() && s[end] != ' ' && s[end] != '\t') ++end;
         }
-        std::memset(out + 2 * got, 0, (frames - got) * 4);
+        words.push_back(s.substr(i, end - i));
+        i = end;
     }
+    return words;
+}
 
-private:
-    SNDFILE* file_ = nullptr;
-    uint64_t frames_ = 0;
-    uint64_t at_ = 0;
-};
+// False with the line's number and what is wrong with it.
+bool NormaliseSheet(const std::string& text, std::string* out, int* lineNumber, std::string* why) {
+    static const char* const keywords[] = {"CATALOG", "CDTEXTFILE", "FILE", "FLAGS", "TRACK", "INDEX", "PREGAP",
+                                           "POSTGAP", "ISRC", "TITLE", "PERFORMER", "SONGWRITER", "COMPOSER",
+                                           "ARRANGER", "MESSAGE", "DISC_ID", "GENRE", "TOC_INFO1", "TOC_INFO2",
+                                           "UPC_EAN", "SIZE_INFO", "REM"};
+    static const char* const modes[] = {"AUDIO", "CDG", "MODE1/2048", "MODE1/2352", "MODE2/2336",
+                                        "MODE2/2352", "CDI/2336", "CDI/2352"};
+    out->clear();
+    int tracks = 0;
+    bool any = false;
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        *lineNumber = ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos) {
+            *out += "\n";
+            continue;
+        }
+        const size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        const std::string word = Upper(line.substr(at, end - at));
+        const std::string rest = line.substr(end);
+        if (std::find(std::begin(keywords), std::end(keywords), word) == std::end(keywords)) {
+            *out += "\n";
+            continue;
+        }
+        any = true;
+        std::vector<std::string> args = Words(rest);
+        std::string shown = "\"" + line.substr(at) + "\"";
+        if (word == "FILE") {
+            if (args.size() < 2) return (*why = "FILE without a name and a type: " + shown, false);
+            args.back() = Upper(args.back());
+        } else if (word == "TRACK") {
+            if (++tracks > 99) return (*why = "more than 99 tracks; a disc holds 99 at most", false);
+            if (args.size() != 2 || !IsNumber(args[0], 99))
+                return (*why = "TRACK without its number and mode: " + shown, false);
+            args[1] = Upper(args[1]);
+            if (std::find(std::begin(modes), std::end(modes), args[1]) == std::end(modes))
+                return (*why = "a track mode it does not know: " + shown, false);
+        } else if (word == "INDEX") {
+            if (args.size() != 2 || !IsNumber(args[0], 99) || !IsMsf(args[1]))
+                return (*why = "INDEX without its number and time (MM:SS:FF): " + shown, false);
+        } else if (word == "PREGAP" || word == "POSTGAP") {
+            if (args.size() != 1 || !IsMsf(args[0])) return (*why = word + " without its time (MM:SS:FF): " + shown, false);
+        } else if (word == "FLAGS") {
+            for (std::string& a : args) a = Upper(a);
+        } else {
+            // Texts and remarks go to libcue as they stand.
+            *out += line.substr(0, at) + word + rest + "\n";
+            continue;
+        }
+        std::string rebuilt = line.substr(0, at) + word;
+        for (const std::string& a : args) rebuilt += " " + a;
+        *out += rebuilt + "\n";
+    }
+    *lineNumber = 0;
+    if (!any) return (*why = "not a cue sheet (no line of it is one)", false);
+    return true;
+}
+
+// libcue's parse, its messages on stderr kept from the user's terminal
+// (stderr is the process's: for the parse's few moments, another thread's
+// message would be lost with libcue's; the drives print none then).
+Cd* ParseQuietly(const std::string& text) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* captured = open_memstream(&buffer, &size);
+    FILE* saved = stderr;
+    if (captured) stderr = captured;
+    Cd* cd = cue_parse_string(text.c_str());
+    if (captured) {
+        stderr = saved;
+        std::fclose(captured);
+    }
+    std::free(buffer);
+    return cd;
+}
 
 // ---- The sheet --------------------------------------------------------------------
 
@@ -240,21 +200,6 @@ bool ScanFileLines(const std::string& text, std::vector<SheetFile>* files, std::
     return true;
 }
 
-// A FILE line's name, relative to the sheet's folder; sheets made on other
-// systems may write `\` and differ in case, so those are tried too.
-std::string ResolveDataFile(const fs::path& folder, std::string name) {
-    std::error_code ec;
-    fs::path direct = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
-    if (fs::exists(direct, ec)) return direct.string();
-    std::replace(name.begin(), name.end(), '\\', '/');
-    fs::path p = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
-    if (fs::exists(p, ec)) return p.string();
-    const std::string want = Lower(p.filename().string());
-    for (const auto& entry : fs::directory_iterator(p.parent_path(), ec))
-        if (Lower(entry.path().filename().string()) == want) return entry.path().string();
-    return direct.string();
-}
-
 uint32_t BlockBytes(enum TrackMode mode) {
     switch (mode) {
     case MODE_MODE1: case MODE_MODE2_FORM1: return 2048;
@@ -271,49 +216,20 @@ struct CueDeleter {
     void operator()(Cd* cd) const { cd_delete(cd); }
 };
 
-// A stretch of the disc: sectors of one data file, or silence.
-struct Segment {
-    uint64_t start;   // absolute frame
-    uint64_t count;
-    int file;         // -1: silence
-    uint64_t fileSector;
-};
-
-class CueImage : public DiscImage {
+class CueImage : public PiecedImage {
 public:
     bool Load(const std::string& path, std::string* error);
-    void Render(uint64_t first, int16_t* out, size_t frames) override;
-
-private:
-    std::vector<std::unique_ptr<DataFile>> files_;
-    std::vector<Segment> segments_;
 };
 
-bool ReadSheet(const std::string& path, std::string* text, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot be read (" + std::strerror(errno) + ")";
-        return false;
-    }
-    text->assign(kMaxSheetBytes + 1, '\0');
-    in.read(text->data(), static_cast<std::streamsize>(text->size()));
-    text->resize(static_cast<size_t>(in.gcount()));
-    if (text->size() > kMaxSheetBytes) {
-        *error = path + ": too large for a cue sheet (more than " + std::to_string(kMaxSheetBytes >> 10) + " KB)";
-        return false;
-    }
-    if (text->compare(0, 3, "\xEF\xBB\xBF") == 0) text->erase(0, 3);  // a UTF-8 byte-order mark
-    if (text->find('\0') != std::string::npos) {
-        *error = path + ": not a cue sheet (it holds binary data)";
-        return false;
-    }
-    return true;
-}
-
 bool CueImage::Load(const std::string& path, std::string* error) {
-    std::string text;
-    if (!ReadSheet(path, &text, error)) return false;
-    std::unique_ptr<Cd, CueDeleter> cd(cue_parse_string(text.c_str()));
+    std::string raw, text, why;
+    if (!ReadSheetText(path, "cue sheet", &raw, error)) return false;
+    int line = 0;
+    if (!NormaliseSheet(raw, &text, &line, &why)) {
+        *error = path + (line ? ":" + std::to_string(line) : std::string()) + ": " + why;
+        return false;
+    }
+    std::unique_ptr<Cd, CueDeleter> cd(ParseQuietly(text));
     std::vector<SheetFile> sheetFiles;
     std::vector<SheetTrack> sheetTracks;
     if (!cd || !ScanFileLines(text, &sheetFiles, &sheetTracks)) {
@@ -323,10 +239,6 @@ bool CueImage::Load(const std::string& path, std::string* error) {
     const int count = cd_get_ntrack(cd.get());
     if (count <= 0) {
         *error = path + ": the cue sheet lists no tracks";
-        return false;
-    }
-    if (count > 99) {
-        *error = path + ": the cue sheet lists more than 99 tracks";
         return false;
     }
     if (static_cast<int>(sheetTracks.size()) != count) {
@@ -378,7 +290,7 @@ bool CueImage::Load(const std::string& path, std::string* error) {
     std::vector<uint64_t> base(sheetFiles.size() + 1, 0);
     for (size_t i = 0; i < sheetFiles.size(); ++i) {
         const SheetFile& sf = sheetFiles[i];
-        const std::string file = ResolveDataFile(folder, sf.name);
+        const std::string file = FindDataFile(folder, sf.name);
         std::error_code ec;
         if (!fs::exists(file, ec)) {
             *error = path + ": the data file " + file + " is missing";
@@ -390,25 +302,23 @@ bool CueImage::Load(const std::string& path, std::string* error) {
         }
         std::unique_ptr<DataFile> data;
         if (sf.type == "BINARY" || sf.type == "MOTOROLA") {
-            std::vector<RawFile::Region> regions;
+            std::vector<RawRegion> regions;
             for (const TrackFacts& t : tracks)
                 if (t.firstFile == static_cast<int>(i) &&
                     (regions.empty() || t.firstIndex > regions.back().firstSector))
                     regions.push_back({t.firstIndex, t.blockBytes});
-            auto raw = std::make_unique<RawFile>();
-            if (!raw->Open(file, sf.type == "MOTOROLA", regions, error)) return false;
-            data = std::move(raw);
+            data = OpenRawFile(file, sf.type == "MOTOROLA", regions, 0, error);
+            if (!data) return false;
         } else if (sf.type == "WAVE" || sf.type == "FLAC" || sf.type == "AIFF") {
-            auto sound = std::make_unique<SoundFile>();
-            if (!sound->Open(file, error)) return false;
-            data = std::move(sound);
+            data = OpenSoundFile(file, false, error);
+            if (!data) return false;
         } else {
             *error = path + ": the data file " + file + " is of type " + sf.type +
                      ", which is not read (BINARY, MOTOROLA, WAVE, FLAC or AIFF)";
             return false;
         }
         base[i + 1] = base[i] + data->Sectors();
-        files_.push_back(std::move(data));
+        AddFile(std::move(data));
     }
     const uint64_t total = base.back();
 
@@ -417,7 +327,7 @@ bool CueImage::Load(const std::string& path, std::string* error) {
     std::vector<uint64_t> at(tracks.size());
     for (size_t k = 0; k < tracks.size(); ++k) {
         const TrackFacts& t = tracks[k];
-        if (t.index1 >= files_[t.file]->Sectors()) {
+        if (t.index1 >= File(t.file).Sectors()) {
             *error = path + ": " + TrackName(int(k) + 1) + " starts past the end of " + sheetFiles[t.file].name;
             return false;
         }
@@ -443,14 +353,13 @@ bool CueImage::Load(const std::string& path, std::string* error) {
     std::stable_sort(silences.begin(), silences.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    // The segments, disc order.
-    uint64_t abs = kFirstTrackStart, cur = 0;
+    // The pieces, disc order.
+    uint64_t cur = 0;
     auto addData = [&](uint64_t to) {
         while (cur < to) {
             size_t f = std::upper_bound(base.begin(), base.end(), cur) - base.begin() - 1;
             uint64_t end = std::min(to, base[f + 1]);
-            segments_.push_back({abs, end - cur, static_cast<int>(f), cur - base[f]});
-            abs += end - cur;
+            AddData(static_cast<int>(f), (cur - base[f]) * kSamplesPerFrame, (end - cur) * kSamplesPerFrame);
             cur = end;
         }
     };
@@ -459,11 +368,11 @@ bool CueImage::Load(const std::string& path, std::string* error) {
         const uint64_t upTo = k < tracks.size() ? at[k] : total;
         while (next < silences.size() && silences[next].first <= upTo) {
             addData(silences[next].first);
-            segments_.push_back({abs, silences[next].second, -1, 0});
-            abs += silences[next].second;
+            AddSilence(silences[next].second * kSamplesPerFrame);
             ++next;
         }
         addData(upTo);
+        const uint64_t abs = At() / kSamplesPerFrame;
         if (k < tracks.size()) {
             toc_.starts.push_back(static_cast<uint32_t>(std::min<uint64_t>(abs, UINT32_MAX)));
             toc_.audio.push_back(tracks[k].audio);
@@ -473,48 +382,13 @@ bool CueImage::Load(const std::string& path, std::string* error) {
             return false;
         }
     }
-    toc_.leadOut = static_cast<uint32_t>(abs);
+    toc_.leadOut = static_cast<uint32_t>(At() / kSamplesPerFrame);
     if (toc_.leadOut <= toc_.starts.back()) {
         *error = path + ": " + TrackName(count) + " has no length";
         return false;
     }
-    toc_.text = ReadSheetText(text);
+    toc_.text = SheetDiscText(text);
     return true;
-}
-
-void CueImage::Render(uint64_t first, int16_t* out, size_t frames) {
-    size_t i = 0;
-    while (i < frames) {
-        const uint64_t sample = first + i;
-        const uint64_t sector = sample / kSamplesPerFrame;
-        auto seg = std::upper_bound(segments_.begin(), segments_.end(), sector,
-                                    [](uint64_t s, const Segment& g) { return s < g.start; });
-        size_t n;
-        if (seg == segments_.begin()) {
-            // The lead-in: silence up to the first segment.
-            const uint64_t end = segments_.empty() ? UINT64_MAX : segments_.front().start * kSamplesPerFrame;
-            n = static_cast<size_t>(std::min<uint64_t>(frames - i, end - sample));
-            std::memset(out + 2 * i, 0, n * 4);
-        } else {
-            const Segment& g = *(seg - 1);
-            const uint64_t end = (g.start + g.count) * kSamplesPerFrame;
-            if (sample >= end) {  // past the lead-out
-                std::memset(out + 2 * i, 0, (frames - i) * 4);
-                return;
-            }
-            // A stretch inside one segment and one track.
-            const int track = toc_.TrackAt(static_cast<uint32_t>(sector));
-            const uint64_t trackEnd = uint64_t(toc_.TrackEnd(track)) * kSamplesPerFrame;
-            n = static_cast<size_t>(std::min<uint64_t>({frames - i, end - sample,
-                                                        trackEnd > sample ? trackEnd - sample : end - sample}));
-            if (g.file < 0 || !toc_.audio[track - 1])
-                std::memset(out + 2 * i, 0, n * 4);
-            else
-                files_[g.file]->Read(g.fileSector * kSamplesPerFrame + (sample - g.start * kSamplesPerFrame),
-                                     out + 2 * i, n);
-        }
-        i += n;
-    }
 }
 
 }  // namespace

@@ -7,22 +7,32 @@
 //
 // `device:FILE` opens an image file through the same reader (libcdio opens
 // images as drives), which is how the tests prove this path without a drive.
+// libcdio's own readers of cue sheets and TOC files get too much wrong (its
+// cue reader takes the data from the file named like the sheet, whatever
+// the FILE line says; its TOC reader is wrong in the ways toc.cpp tells),
+// so the image is read by our loader and libcdio is given what it reads
+// right: a cue sheet of our making over the image's one file of raw
+// sectors, in a private folder. Nero images go to libcdio as they are.
 #include <cdio/cdio.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "drives/audio.h"
 #include "drives/drive.h"
+#include "drives/image.h"
 #include "drives/libcdio.h"
 #include "kernel/kernel.h"
 
@@ -34,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kPollPeriod = std::chrono::milliseconds(1000);  // the disc poll
 constexpr uint32_t kAheadSectors = 8 * kFramesPerSecond;   // read ahead of the feed
-constexpr uint32_t kBehindSectors = 4 * kFramesPerSecond;  // kept behind it (the WAV writer lags)
+constexpr uint32_t kBehindSectors = 6 * kFramesPerSecond;  // kept behind it (the WAV writer lags it by the device buffer, 4 s)
 // Read on past a play's end: the next track's start is then at hand when
 // the next play goes on from there.
 constexpr uint32_t kPastEndSectors = 2 * kFramesPerSecond;
@@ -67,6 +77,7 @@ public:
     bool Start(std::string* error, std::function<void()> mediaChanged) {
         mediaChanged_ = std::move(mediaChanged);
         if (image_) {
+            if (!PrepareImage(error)) return false;
             cdio_ = OpenCdio();
             if (!cdio_) *error = path_ + ": cannot be opened as a disc image";
         } else {
@@ -154,8 +165,60 @@ public:
 private:
     CdIo_t* OpenCdio() {
         // An image file through the same reader; otherwise the device.
-        if (image_) return cdio_open(path_.c_str(), DRIVER_UNKNOWN);
+        if (image_) return nero_ ? cdio_open(path_.c_str(), DRIVER_NRG) : OpenSheet();
         return cdio_open(path_.empty() ? nullptr : path_.c_str(), DRIVER_DEVICE);
+    }
+
+    // An image for libcdio: a Nero image as it is; any other the image
+    // loader reads, then, for one file of raw sectors laid whole, a cue
+    // sheet of ours beside a link named as libcdio wants it.
+    bool PrepareImage(std::string* error) {
+        std::string ext = std::filesystem::path(path_).extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".nrg") {
+            nero_ = true;
+            return true;
+        }
+        auto disc = LoadDiscImage(path_, error);
+        if (!disc) return false;
+        std::string why;
+        if (!disc->OneRawFile(&imageData_, &bigEndian_, &why)) {
+            *error = path_ + ": the drive's path reads an image as libcdio reads a drive, from one file of raw "
+                             "2352-byte sectors, and " + why + "; image:" + path_ + " plays it";
+            return false;
+        }
+        std::error_code ec;
+        imageData_ = std::filesystem::absolute(imageData_, ec).string();
+        // The names the image carries, as the image loader read them (our
+        // sheet for libcdio carries none).
+        imageText_ = disc->DiscToc().text;
+        sheet_ = "FILE \"disc.bin\" BINARY\n";
+        const Toc& toc = disc->DiscToc();
+        for (int t = 1; t <= toc.Tracks(); ++t) {
+            const uint32_t at = toc.TrackStart(t) - kFirstTrackStart;
+            char line[64];
+            std::snprintf(line, sizeof line, "  TRACK %02d %s\n    INDEX 01 %02u:%02u:%02u\n", t,
+                          toc.audio[t - 1] ? "AUDIO" : "MODE1/2352", at / 4500, at / 75 % 60, at % 75);
+            sheet_ += line;
+        }
+        return true;
+    }
+
+    // Opens our cue sheet with libcdio, in a private folder that is gone
+    // again once libcdio holds the data file open.
+    CdIo_t* OpenSheet() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamboro-disc-XXXXXX";
+        if (!mkdtemp(folder.data())) return nullptr;
+        std::error_code ec;
+        std::filesystem::create_symlink(imageData_, folder + "/disc.bin", ec);
+        {
+            std::ofstream cue(folder + "/disc.cue");
+            cue << sheet_;
+        }
+        CdIo_t* cdio = ec ? nullptr : cdio_open_cue((folder + "/disc.cue").c_str());
+        std::filesystem::remove_all(folder, ec);
+        return cdio;
     }
 
     bool Audible(uint32_t sector) const {
@@ -189,6 +252,7 @@ private:
         CloseReader();
         Toc toc;
         const bool present = cdio_ && ReadCdioToc(cdio_, &toc);
+        if (present && !sheet_.empty()) toc.text = imageText_;
         if (present) OpenReader();
         std::lock_guard<std::mutex> lock(m_);
         present_ = present;
@@ -203,9 +267,10 @@ private:
     void OpenReader() {
         cdda_ = cdio_cddap_identify_cdio(cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
         if (!cdda_) return;
-        // Drives give audio little-endian; paranoia's guess from the
-        // samples' smoothness is wrong on noise-like music.
-        cdda_->bigendianp = 0;
+        // Drives give audio little-endian (an image's raw file may be
+        // big-endian); paranoia's guess from the samples' smoothness is
+        // wrong on noise-like music.
+        cdda_->bigendianp = bigEndian_ ? 1 : 0;
         if (cdio_cddap_open(cdda_) != 0) {
             cdio_cddap_close_no_free_cdio(cdda_);
             cdda_ = nullptr;
@@ -322,6 +387,11 @@ private:
 
     std::string path_;
     const bool image_;
+    // An image's view for libcdio: our cue sheet over its data file.
+    bool nero_ = false;
+    bool bigEndian_ = false;
+    std::string imageData_, sheet_;
+    DiscText imageText_;  // an image's names (the drive path of an image)
     std::function<void()> mediaChanged_;
     // The drive thread's own.
     CdIo_t* cdio_ = nullptr;

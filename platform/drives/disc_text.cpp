@@ -61,7 +61,7 @@ std::string CleanDiscText(const std::string& raw, bool latin1Only) {
     return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
-DiscText ReadSheetText(const std::string& sheet) {
+DiscText SheetDiscText(const std::string& sheet) {
     DiscText text;
     std::istringstream in(sheet);
     int track = 0;

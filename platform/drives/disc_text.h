@@ -28,6 +28,6 @@ std::string CleanDiscText(const std::string& raw, bool latin1Only = false);
 
 // The TITLE and PERFORMER lines of a cue sheet (any case): before the
 // first TRACK line the disc's, after it the track's own (only TITLE).
-DiscText ReadSheetText(const std::string& sheet);
+DiscText SheetDiscText(const std::string& sheet);
 
 }  // namespace plat::drives

@@ -1,13 +1,9 @@
 // The disc image drive and the image loader: what kind of file is named,
-// cue sheets (cue.cpp), cdrdao TOC files and Nero images (libcdio), all
-// played through the shared audio path.
+// cue sheets (cue.cpp), cdrdao TOC files (toc.cpp) and Nero images
+// (libcdio), all played through the shared audio path.
 #include "drives/image.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include <algorithm>
 #include <cstring>
@@ -17,13 +13,13 @@
 
 #include "drives/audio.h"
 #include "drives/drive.h"
+#include "drives/layout.h"
 #include "drives/libcdio.h"
 
 namespace plat::drives {
 
 namespace {
 
-constexpr size_t kSectorBytes = 2352;   // 588 stereo 16-bit frames
 constexpr uint32_t kReadAhead = 32;     // sectors read at once
 
 // An image libcdio opens as a drive (a TOC file, a Nero image).
@@ -72,35 +68,12 @@ private:
     uint32_t cacheFirst_ = 0, cacheCount_ = 0;
 };
 
-// libcdio finds the files a TOC file names from the working directory,
-// not from the TOC file's folder, and opens them on the first read: both
-// happen here, in the TOC file's folder, and the directory is restored.
-class InFolderOf {
-public:
-    explicit InFolderOf(const std::string& path) : saved_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        const std::string folder = std::filesystem::path(path).parent_path().string();
-        if (saved_ >= 0 && !folder.empty() && chdir(folder.c_str()) != 0) {
-            close(saved_);
-            saved_ = -1;
-        }
-    }
-    ~InFolderOf() {
-        if (saved_ < 0) return;
-        if (fchdir(saved_) != 0) std::perror("fchdir");
-        close(saved_);
-    }
-
-private:
-    int saved_;
-};
-
-std::unique_ptr<DiscImage> LoadCdioImage(const std::string& path, bool nero, std::string* error) {
+std::unique_ptr<DiscImage> LoadNeroImage(const std::string& path, std::string* error) {
     InstallCdioLogHandler();
     const std::string absolute = std::filesystem::absolute(path).string();
-    InFolderOf folder(absolute);
-    CdIo_t* cdio = nero ? cdio_open_nrg(absolute.c_str()) : cdio_open_cdrdao(absolute.c_str());
+    CdIo_t* cdio = cdio_open_nrg(absolute.c_str());
     if (!cdio) {
-        *error = path + (nero ? ": cannot read the Nero image" : ": cannot read the TOC file (or a file it names)");
+        *error = path + ": cannot read the Nero image";
         return nullptr;
     }
     Toc toc;
@@ -173,14 +146,8 @@ std::unique_ptr<DiscImage> LoadDiscImage(const std::string& path, std::string* e
         *error = path + ": the data of a disc image; name its cue sheet or TOC file";
         return nullptr;
     }
-    if (ext == ".nrg") return LoadCdioImage(path, true, error);
-    if (ext == ".toc") {
-        if (static_cast<uint64_t>(st.st_size) > kMaxSheetBytes) {
-            *error = path + ": too large for a TOC file (more than " + std::to_string(kMaxSheetBytes >> 10) + " KB)";
-            return nullptr;
-        }
-        return LoadCdioImage(path, false, error);
-    }
+    if (ext == ".nrg") return LoadNeroImage(path, error);
+    if (ext == ".toc") return LoadTocFile(path, error);
     return LoadCueSheet(path, error);
 }
 

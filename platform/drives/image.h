@@ -1,7 +1,7 @@
 // Inside the drives: a disc image measured into a table of contents, and
 // its samples. Cue sheets are read by cue.cpp (libcue for the sheet,
 // libsndfile for WAVE and FLAC data, raw sectors for BINARY and MOTOROLA);
-// cdrdao TOC files and Nero images by libcdio (image.cpp).
+// cdrdao TOC files by toc.cpp, Nero images by libcdio (image.cpp).
 //
 // An image's table of contents is the one a drive gives for the same disc:
 // the first track at frame 150 (00:02:00), each track where its INDEX 01
@@ -26,6 +26,15 @@ public:
     // × 588). The lead-in, gaps, data tracks and what cannot be read give
     // silence.
     virtual void Render(uint64_t first, int16_t* out, size_t frames) = 0;
+
+    // Whether the disc is one file of raw 2352-byte sectors, laid whole
+    // from the first track's start (what libcdio reads as a drive, given a
+    // cue sheet): its path and byte order, or in *why what it is instead.
+    virtual bool OneRawFile(std::string* path, bool* bigEndian, std::string* why) const {
+        (void)path, (void)bigEndian;
+        *why = "it is not made of raw sectors";
+        return false;
+    }
 
 protected:
     Toc toc_;

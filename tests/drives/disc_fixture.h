@@ -1,7 +1,8 @@
-// The discs of the drive tests: one small disc whose every sample tells
-// where it lies, written as images of each kind (BIN/CUE, MOTOROLA, one
-// WAVE or FLAC per track, cdrdao TOC), and what libcdio's own `cd-info`
-// says of an image.
+// The discs of the drive tests: one small disc whose every stereo frame
+// tells where it lies, written as images of each kind (BIN/CUE, MOTOROLA,
+// one WAVE or FLAC per track, cdrdao TOC files), and what the tools of
+// others say of an image: libcdio's `cd-info` of a cue sheet, cdrdao's
+// own `show-toc`, `toc-info` and `show-data` of a TOC file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,10 +20,35 @@
 namespace drives_test {
 
 constexpr int kLeadIn = 150;
-// The sample pair at disc sample k (counted from the first track's start).
+// The sample pair at disc sample k (counted from the first track's start):
+// the low 16 bits of k on the left, the rest on the right with a mark, so
+// silence, noise, a skip or a repeat never looks like the right frame.
 inline void SampleAt(uint64_t k, int16_t* lr) {
-    lr[0] = static_cast<int16_t>((k * 2654435761u) >> 13);
-    lr[1] = static_cast<int16_t>(~(k * 40503u + 12345u));
+    lr[0] = static_cast<int16_t>(static_cast<uint16_t>(k));
+    lr[1] = static_cast<int16_t>(0x5000 | ((k >> 16) & 0x0FFF));
+}
+// Which disc sample a frame played is, or -1 where it is none (silence, noise).
+inline int64_t PositionOf(int16_t left, int16_t right) {
+    const uint16_t r = static_cast<uint16_t>(right);
+    if ((r & 0xF000) != 0x5000) return -1;
+    return int64_t(r & 0x0FFF) << 16 | static_cast<uint16_t>(left);
+}
+// Where a stretch of played audio (16-bit stereo bytes) first differs from
+// disc samples [from, …): empty when it does not.
+inline std::string FirstDifference(const std::string& played, uint64_t from, uint64_t frames) {
+    if (played.size() != frames * 4)
+        return "played " + std::to_string(played.size() / 4) + " frames, not " + std::to_string(frames);
+    for (uint64_t i = 0; i < frames; ++i) {
+        const auto* b = reinterpret_cast<const uint8_t*>(played.data() + 4 * i);
+        const int16_t l = static_cast<int16_t>(b[0] | b[1] << 8), r = static_cast<int16_t>(b[2] | b[3] << 8);
+        const int64_t at = PositionOf(l, r);
+        if (at != int64_t(from + i))
+            return "frame " + std::to_string(i) + " plays " +
+                   (at < 0 ? (l == 0 && r == 0 ? std::string("silence") : std::string("noise"))
+                           : "disc sample " + std::to_string(at)) +
+                   " where disc sample " + std::to_string(from + i) + " lies";
+    }
+    return "";
 }
 
 // Samples [from, to) of the disc, interleaved.
@@ -92,6 +118,50 @@ inline std::vector<ToolTrack> CdInfo(const std::string& option, const std::strin
     return tracks;
 }
 
+// cdrdao's own reading of a TOC file (`show-toc`, `toc-info`): each
+// track's INDEX 01 and, last, the lead-out (number 170), as cd-info gives
+// them; empty when cdrdao is not installed.
+// (cdrdao finds the files a TOC file names from its working directory.)
+inline std::string InFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return "cd '" + path.substr(0, slash) + "' && cdrdao ";
+}
+inline std::vector<ToolTrack> CdrdaoToc(const std::string& path) {
+    std::vector<ToolTrack> tracks;
+    if (Run("command -v cdrdao").empty()) return tracks;
+    const std::string show = Run(InFolderOf(path) + "show-toc --force '" + path + "' 2>&1");
+    std::regex track(R"(^TRACK\s+(\d+)\s+Mode (\S+):)"), start(R"(^\s+START\s+\d\d:\d\d:\d\d\(\s*(\d+)\))");
+    std::istringstream in(show);
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        if (std::regex_search(l, m, track)) tracks.push_back({std::stoi(m[1]), 0, m[2] == "AUDIO"});
+        else if (std::regex_search(l, m, start) && !tracks.empty()) tracks.back().start = kLeadIn + std::stoul(m[1]);
+    }
+    std::smatch m;
+    const std::string info = Run(InFolderOf(path) + "toc-info --force '" + path + "' 2>&1");
+    if (std::regex_search(info, m, std::regex(R"((\d+) tracks, length \S+, (\d+) blocks)")))
+        tracks.push_back({170, kLeadIn + static_cast<uint32_t>(std::stoul(m[2])), false});
+    EXPECT_FALSE(tracks.empty() || tracks.back().number != 170) << show << info;
+    return tracks;
+}
+
+// The samples cdrdao would write for a TOC file (`show-data`), from the
+// disc's first sector, as 16-bit stereo bytes.
+inline std::string CdrdaoSamples(const std::string& path) {
+    const std::string out = Run(InFolderOf(path) + "show-data --force '" + path + "' 2>/dev/null");
+    std::string bytes;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) {
+        long n = 0, left = 0, right = 0;
+        if (std::sscanf(l.c_str(), " %ld: %ld %ld", &n, &left, &right) != 3) continue;
+        for (long v : {left, right}) {
+            bytes += static_cast<char>(v & 0xFF);
+            bytes += static_cast<char>((v >> 8) & 0xFF);
+        }
+    }
+    return bytes;
+}
+
 inline std::string Msf(int frames) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", frames / 4500, frames / 75 % 60, frames % 75);
@@ -143,9 +213,7 @@ inline void ExpectPlaysTheDisc(mm_test::MciTest& t, const std::string& wav, int 
     ASSERT_EQ(PlayWhole(t, kT3, kEnd), 0u);
     const std::string played = testing_support::ReadFile(wav);
     ASSERT_GT(played.size(), 44u);
-    const std::string expected = Sectors(first, kEnd);
-    ASSERT_EQ(played.size() - 44, expected.size());
-    EXPECT_TRUE(played.compare(44, std::string::npos, expected) == 0) << "the samples played differ";
+    EXPECT_EQ(FirstDifference(played.substr(44), uint64_t(first) * 588, uint64_t(kEnd - first) * 588), "");
 }
 
 }  // namespace drives_test

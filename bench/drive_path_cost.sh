@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# What playing a disc costs, side by side in one run: our drive playing a
-# disc image for SECONDS (default 60) of real time to a null sink
-# (build/bench/bench_disc_play, SDL's dummy audio driver), and mpv playing
-# the same samples as a WAV to its null sink (`mpv --no-video --ao=null`).
-# Prints each one's processor time, their ratio and the machine's load.
+# What the drive path alone costs: a drive playing a disc image for SECONDS
+# (default 60) of real time through the SDL audio path to a null sink
+# (build/bench/bench_disc_play, SDL's dummy audio driver) with no window,
+# face or timers, and beside it at the same time mpv playing the same
+# samples as a WAV to its null sink (`mpv --no-video --ao=null`). Prints
+# each one's processor time, their ratio and the machine's load. This is a
+# part of what playing a disc costs; the player itself, under X with its
+# face ticking, is measured by bench/sdl_cost.py.
 #
-#   bench/disc_cost.sh [SECONDS] [image|device]
+#   bench/drive_path_cost.sh [SECONDS] [image|device]
 #     image   the image drive (the cue sheet read by libcue), the default
 #     device  the real drive's path (paranoia on the drive thread) on the
 #             same image opened as a drive
@@ -16,6 +19,7 @@ kind=${2:-image}
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench=$root/build/bench/bench_disc_play
 [[ -x $bench ]] || { echo "build first: scripts/test (no $bench)"; exit 1; }
+command -v mpv > /dev/null || { echo "mpv is missing (scripts/deps.sh installs it): nothing to measure beside"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -40,6 +44,6 @@ ours=$(cpu "$work/ours.time")
 theirs=$(cpu "$work/mpv.time")
 grep -E "PlayInRealTime|ERROR" "$work/ours.out" || true
 echo "played $seconds s of real time; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'ours (%s drive): %6.2f s of processor time\n' "$kind" "$ours"
-printf 'mpv:               %6.2f s of processor time\n' "$theirs"
-awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "ratio ours/mpv:    %6.2f\n", a / b }'
+printf 'drive path (%s drive, no player): %6.2f s of processor time\n' "$kind" "$ours"
+printf 'mpv:                              %6.2f s of processor time\n' "$theirs"
+awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "ratio drive path/mpv:             %6.2f\n", a / b }'
