@@ -18,9 +18,10 @@
 // seen at the next call. A UTF-8 byte-order mark at the start of the file
 // is read past and written again.
 //
-// Writing. A write changes the parsed form and writes the whole file anew
-// (profile_store.cpp): a reader sees the old file or the new one, never a
-// mixture. A file that cannot be read, or that its user may not write, is
+// Writing. A write reads the file as it is now, changes the parsed form
+// and writes the whole file anew (profile_store.cpp), other writers of the
+// file kept out meanwhile: a reader sees the old file or the new one, never
+// a mixture, and no write that returned TRUE is lost to another's. A file that cannot be read, or that its user may not write, is
 // never replaced: the write fails, and the platform says once on stderr
 // which file and why (the interface's result is all a program sees). A
 // write that changes nothing (the same value again, deleting what is not
@@ -409,8 +410,12 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (key && (Trim(key).empty() || HasAny(key, "=\r\n") || Trim(key)[0] == ';' || key[0] == '['))
         return FALSE;
     std::string path;
-    Model& m = Open(c, file, &path);
+    Open(c, file, &path);
     if (path.empty()) return FALSE;
+    // From here to the replacement no other writer of the file comes
+    // between: what is changed is the file as it is now.
+    plat::kernel::profile::WriterLock writers(path);
+    Model& m = Current(c, path);
     Entry& e = c.files[path];
     if (e.found == Found::Unreadable) {
         plat::kernel::profile::ReportWriteFailure(path, e.why);
