@@ -48,6 +48,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -314,17 +315,28 @@ std::string DirOf(const std::string& path) {
 }  // namespace
 
 bool ReadAll(int fd, std::string* out) {
+    // Straight into the string, sized by the file as it stands (a file
+    // that grows meanwhile is read to its end all the same).
+    struct stat st;
+    off_t here = lseek(fd, 0, SEEK_CUR);
+    size_t room = 65536;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && here >= 0 && st.st_size > here)
+        room = static_cast<size_t>(st.st_size - here) + 1;
     out->clear();
-    char buf[65536];
+    size_t have = 0;
     for (;;) {
-        ssize_t r = read(fd, buf, sizeof buf);
+        if (out->size() < have + 1) out->resize(std::max(have + room, out->size() * 2));
+        ssize_t r = read(fd, out->data() + have, out->size() - have);
         if (r < 0) {
             if (errno == EINTR) continue;
+            out->clear();
             return false;
         }
-        if (r == 0) return true;
-        out->append(buf, static_cast<size_t>(r));
+        if (r == 0) break;
+        have += static_cast<size_t>(r);
     }
+    out->resize(have);
+    return true;
 }
 
 FileKey KeyNow(const std::string& path) {
