@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 #include <algorithm>
+#include <map>
 #include <vector>
 #include <mutex>
 
@@ -76,18 +77,27 @@ std::string KnownKeys() {
 
 std::string SettingsFilePath(const std::string& root) { return root + "/tamboro.conf"; }
 
-// The settings file of the prefix, read and checked whole; a missing one
+// The settings file of the prefix, read and checked whole once per process
+// (the settings are taken at start: an edit made while the program runs
+// counts from its next start, and cannot stop it midway); a missing one
 // holds nothing. A file that cannot be used stops the program.
-std::vector<kernel::ConfigEntry> SettingsFile(const std::string& root) {
+const std::vector<kernel::ConfigEntry>& SettingsFile(const std::string& root) {
+    static std::mutex mutex;
+    static std::map<std::string, std::vector<kernel::ConfigEntry>> read;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = read.find(root);
+    if (it != read.end()) return it->second;
     const std::string path = SettingsFilePath(root);
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return {};  // no settings file: none set
-    std::string text, error;
-    if (!ReadWholeFile(path, kConfigFileLimit, &text, &error)) ConfigFailure("the platform settings file " + error);
     std::vector<kernel::ConfigEntry> entries;
-    if (!kernel::ParseConfigFile(text, &entries, &error))
-        ConfigFailure("the platform settings file " + Printable(path) + ", " + error);
-    return entries;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 || errno != ENOENT) {  // no settings file: none set
+        std::string text, error;
+        if (!ReadWholeFile(path, kConfigFileLimit, &text, &error))
+            ConfigFailure("the platform settings file " + error);
+        if (!kernel::ParseConfigFile(text, &entries, &error))
+            ConfigFailure("the platform settings file " + Printable(path) + ", " + error);
+    }
+    return read.emplace(root, std::move(entries)).first->second;
 }
 
 std::string RootFromEnvironment() {
