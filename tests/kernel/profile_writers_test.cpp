@@ -45,20 +45,23 @@ std::vector<std::string> Journals(const testing_support::TempRoot& root) {
 TEST_F(KernelTest, TwoWritersAtOnceLoseNoAcknowledgedWrite) {
     struct WritersCase {
         const char* what;
-        bool inPlace;       // as kUser in a directory it may not write
+        bool unprivileged;  // as kUser, the Windows directory root's
+        mode_t dirMode;     // the Windows directory's mode then
         bool ownPrefixes;   // each writer a prefix of its own, the file named by its host path
     };
     const std::vector<WritersCase> cases = {
-        {"through temporary files", false, false},
-        {"rewritten in place", true, false},
-        {"from two prefixes sharing nothing", false, true},
+        {"through temporary files", false, 0755, false},
+        {"rewritten in place", true, 0755, false},
+        {"in a directory that can be written but not read", true, 0733, false},
+        {"from two prefixes sharing nothing", false, 0755, true},
     };
     constexpr int kWrites = 200;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = WinFile("tamboro.ini");
         WriteFile(path, "[OPTIONS]\r\nx=1\r\n\r\n[123]\r\nname=Kept\r\n");
-        if (c.inPlace) InPlaceOnly(root, path);
+        if (c.unprivileged) InPlaceOnly(root, path);
+        ASSERT_EQ(chmod(plat::WindowsDirHost().c_str(), c.dirMode), 0);
         // The file as the programs name it: a bare name, or drive Z:.
         const std::string name = c.ownPrefixes ? "Z:" + path : "tamboro.ini";
         int gate[2];
@@ -72,7 +75,7 @@ TEST_F(KernelTest, TwoWritersAtOnceLoseNoAcknowledgedWrite) {
                 close(gate[1]);
                 close(result[0]);
                 if (c.ownPrefixes) setenv("TAMBORO_ROOT", root.File("other" + std::to_string(w)).c_str(), 1);
-                if (c.inPlace && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
+                if (c.unprivileged && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
                                   setresuid(kUser, kUser, kUser) != 0))
                     _exit(4);
                 char go;
@@ -111,6 +114,7 @@ TEST_F(KernelTest, TwoWritersAtOnceLoseNoAcknowledgedWrite) {
         EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged writes";
         EXPECT_TRUE(lines.count("name=Kept") && lines.count("x=1"));
         EXPECT_TRUE(Journals(root).empty());
+        ASSERT_EQ(chmod(plat::WindowsDirHost().c_str(), 0755), 0);
         fs::remove(path);
     }
 }
