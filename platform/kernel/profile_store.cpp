@@ -416,9 +416,10 @@ WriterLock::WriterLock(const std::string& path) {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     // A directory that cannot be read (or locked): the file's own lock,
-    // taken again when the file was replaced meanwhile. Writers that come
-    // this way are kept apart from each other only.
-    for (int tries = 0; tries < 100; ++tries) {
+    // taken again when the file was replaced meanwhile (as long as it takes:
+    // never going on without it). Writers that come this way are kept apart
+    // from each other only; a file that is not there yet has no lock.
+    for (;;) {
         int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) return;
         struct stat locked, now;
