@@ -1,146 +1,141 @@
-// The settings file at a disc load: the ~120 private-profile reads the
-// player makes when a disc comes in, against a library of 50 discs and one
-// of 5,000 discs (each a name and 12 track names).
+// The settings file at a disc load: the player's own disc load (LoadDisc:
+// the global options, the disc's options, its texts, its track names and
+// its program, each read through the private-profile functions) with the
+// demo disc in the drive, against settings files of 0, 50, 5,000 and
+// 50,000 other disc sections (each a name, an author and 12 track names),
+// the disc's own section in the middle.
 //
-//   BM_DiscLoad/50, /5000        every read answered from the parsed cache
-//                                (the file unchanged since it was read)
-//   BM_DiscLoadAfterChange/...   the first disc load after another program
-//                                changed the file: one parse, then the cache
-//   BM_DiscLoadJustChanged/...  the same when the file changed a moment
-//                                (20 ms) before: still one read and parse
-//   BM_WriteOneKey/...           one WritePrivateProfileString that changes
-//                                a value (whole file written, fsync, rename)
+//   BM_DiscLoadWarm/N     the file unchanged since it was read: every read
+//                         answered from the parsed cache (one stat each)
+//   BM_DiscLoadCold/N     the first disc load after another program changed
+//                         the file: one read and parse, then the cache
+//   BM_DiscLoadJustChanged/N  the same when the file changed a moment
+//                         (20 ms) before the load
+//   BM_WriteOneKey/N      one WritePrivateProfileString that changes a
+//                         value (whole file written, fsync, rename)
+//
+// The goal: a warm disc load over 50,000 sections costs at most twice the
+// load over none.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <windows.h>
-
+#include "host/host.h"
 #include "kernel/kernel.h"
+#include "library/disc_records.h"
+#include "playback/cd_device.h"
+#include "playback/disc_load.h"
+#include "playback/disc_state.h"
+#include "shell/main_window.h"
 
 namespace {
 
-// A prefix of its own for each library size, made once.
-std::string MakeLibrary(int discs) {
-    struct TempDir {
-        std::string path;
-        TempDir() {
-            path = (std::filesystem::temp_directory_path() / "tamboro-bench-XXXXXX").string();
-            if (!mkdtemp(path.data())) std::abort();
-        }
-        ~TempDir() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
+HWND Player() {
+    static HWND window = [] {
+        char dir[] = "/tmp/tamboro-bench-XXXXXX";
+        if (!mkdtemp(dir)) std::abort();
+        setenv("TAMBORO_ROOT", dir, 1);
+        setenv("TAMBORO_CDROM", "demo", 1);
+        plat::host::StartHeadless();
+        int exitCode = 0;
+        HWND w = OpenPlayer(HINSTANCE(1), &exitCode);
+        if (!w) std::abort();
+        plat::host::RunScript("wait 1000\n");
+        return w;
+    }();
+    return window;
+}
+
+std::string SettingsPath() { return plat::WindowsDirHost() + "/tamboro.ini"; }
+
+// The settings file with `others` disc sections around the loaded disc's.
+void WriteLibrary(int others) {
+    const std::string disc = discState.discId;
+    FILE* f = std::fopen(SettingsPath().c_str(), "wb");
+    if (!f) std::abort();
+    std::fputs("[OPTIONS]\r\nusescreen=1\r\nx=120\r\ny=80\r\nsetglobal=1\r\ncontrol=1\r\n", f);
+    auto section = [&](const std::string& id, const std::string& name) {
+        std::fprintf(f, "\r\n[%s]\r\nname=%s\r\nauthor=Someone\r\n", id.c_str(), name.c_str());
+        for (int t = 1; t <= 12; ++t) std::fprintf(f, "%2d=Track %d of %s\r\n", t, t, name.c_str());
+        std::fputs("program=0102030405\r\nscantime=3\r\n", f);
     };
-    static TempDir dir;
-    const std::string& base = dir.path;
-    std::string root = base + "/" + std::to_string(discs);
-    setenv("TAMBORO_ROOT", root.c_str(), 1);
-    std::string path = plat::WindowsDirHost() + "/tamboro.ini";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << "[OPTIONS]\r\nusescreen=1\r\nx=120\r\ny=80\r\nminiwindow=0\r\nexclude=0\r\nnotracks=0\r\n"
-           "setglobal=1\r\ncontrol=1\r\nvolleft=20\r\nvolright=20\r\n";
-    for (int d = 0; d < discs; ++d) {
-        out << "\r\n[" << 10000000 + d * 7919 << "]\r\nname=Disc number " << d << "\r\n";
-        for (int t = 1; t <= 12; ++t) {
-            char key[8];
-            wsprintf(key, "%2d", t);
-            out << key << "=Track " << t << " of disc " << d << "\r\n";
-        }
+    for (int d = 0; d < others; ++d) {
+        if (d == others / 2) section(disc, "The disc in the drive");
+        section(std::to_string(1000000 + d * 7919), "Disc number " + std::to_string(d));
     }
-    out.close();
+    if (others == 0) section(disc, "The disc in the drive");
+    std::fclose(f);
     // A settings file at rest, as it is when a disc comes in.
     struct timespec old[2] = {{1500000000, 0}, {1500000000, 0}};
-    utimensat(AT_FDCWD, path.c_str(), old, 0);
-    return std::to_string(10000000 + (discs / 2) * 7919);  // a disc in the middle
+    utimensat(AT_FDCWD, SettingsPath().c_str(), old, 0);
+    WritePrivateProfileString(nullptr, nullptr, nullptr, "tamboro.ini");
 }
 
-// What the player reads at a disc load: the global options, the disc's
-// texts, 99 track keys (" 1" .. "99", most of them missing), the program
-// and the disc's options.
-int DiscLoad(const std::string& disc) {
-    const char* f = "tamboro.ini";
-    const char* s = disc.c_str();
-    char buf[200];
-    int sum = 0;
-    for (const char* k : {"usescreen", "exclude", "notracks", "nomini", "startplay", "direction", "setglobal",
-                          "control", "volstartup", "vollocked", "audiosource", "volleft", "volright"})
-        sum += GetPrivateProfileInt("OPTIONS", k, 0, f);
-    sum += GetPrivateProfileString(s, "name", "Untitled", buf, 36, f);
-    sum += GetPrivateProfileString(s, "author", "", buf, 36, f);
-    sum += GetPrivateProfileString(s, "catogory", "", buf, 13, f);
-    sum += GetPrivateProfileString(s, "location", "", buf, 13, f);
-    for (int t = 1; t <= 99; ++t) {
-        char key[8];
-        wsprintf(key, "%2d", t);
-        sum += GetPrivateProfileString(s, key, "", buf, 36, f);
-    }
-    sum += GetPrivateProfileString(s, "program", "", buf, 199, f);
-    for (const char* k : {"startup", "repeat", "stopplay", "scantime", "setlocal", "control", "vollocked",
-                          "volstartup", "volleft", "volright"})
-        sum += GetPrivateProfileInt(s, k, 0, f);
-    return sum;  // 13 + 4 + 99 + 1 + 10 = 127 reads
+void Load(HWND player) {
+    FreeDiscRecords();
+    benchmark::DoNotOptimize(LoadDisc(player, deviceId));
 }
 
-void BM_DiscLoad(benchmark::State& state) {
-    std::string disc = MakeLibrary(static_cast<int>(state.range(0)));
-    DiscLoad(disc);  // the first read parses
-    for (auto _ : state) benchmark::DoNotOptimize(DiscLoad(disc));
-    state.counters["reads"] = 127;
+void BM_DiscLoadWarm(benchmark::State& state) {
+    HWND player = Player();
+    WriteLibrary(static_cast<int>(state.range(0)));
+    Load(player);  // the first load parses
+    for (auto _ : state) Load(player);
+    if (std::string(discState.discName) != "The disc in the drive") state.SkipWithError("the disc was not found");
 }
 
-void BM_DiscLoadAfterChange(benchmark::State& state) {
-    std::string disc = MakeLibrary(static_cast<int>(state.range(0)));
-    std::string path = plat::WindowsDirHost() + "/tamboro.ini";
+void BM_DiscLoadCold(benchmark::State& state) {
+    HWND player = Player();
+    WriteLibrary(static_cast<int>(state.range(0)));
     time_t stamp = 1500000000;
     for (auto _ : state) {
         state.PauseTiming();
         // Another program touched the file: its time moves, so the next
         // read must look at the file again.
         struct timespec t[2] = {{++stamp, 0}, {stamp, 0}};
-        utimensat(AT_FDCWD, path.c_str(), t, 0);
+        utimensat(AT_FDCWD, SettingsPath().c_str(), t, 0);
         WritePrivateProfileString(nullptr, nullptr, nullptr, "tamboro.ini");  // drop the parse as well
         state.ResumeTiming();
-        benchmark::DoNotOptimize(DiscLoad(disc));
+        Load(player);
     }
 }
 
 void BM_DiscLoadJustChanged(benchmark::State& state) {
-    std::string disc = MakeLibrary(static_cast<int>(state.range(0)));
-    std::string path = plat::WindowsDirHost() + "/tamboro.ini";
+    HWND player = Player();
+    WriteLibrary(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        utimensat(AT_FDCWD, path.c_str(), nullptr, 0);  // changed now
+        utimensat(AT_FDCWD, SettingsPath().c_str(), nullptr, 0);  // changed now
         WritePrivateProfileString(nullptr, nullptr, nullptr, "tamboro.ini");
         struct timespec pause = {0, 20'000'000};
         nanosleep(&pause, nullptr);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(DiscLoad(disc));
+        Load(player);
     }
 }
 
 void BM_WriteOneKey(benchmark::State& state) {
-    std::string disc = MakeLibrary(static_cast<int>(state.range(0)));
-    DiscLoad(disc);
+    HWND player = Player();
+    WriteLibrary(static_cast<int>(state.range(0)));
+    Load(player);
     unsigned i = 0;
     for (auto _ : state) {
         char value[16];
         wsprintf(value, "%u", ++i);
-        WritePrivateProfileString(disc.c_str(), "scantime", value, "tamboro.ini");
+        WritePrivateProfileString(discState.discId, "scantime", value, "tamboro.ini");
     }
 }
 
-BENCHMARK(BM_DiscLoad)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DiscLoadAfterChange)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DiscLoadWarm)->Arg(0)->Arg(50)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DiscLoadCold)->Arg(0)->Arg(50)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DiscLoadJustChanged)->Arg(50)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteOneKey)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
 

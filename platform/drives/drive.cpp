@@ -2,8 +2,16 @@
 // automation script's `insert` and `eject`.
 #include "drives/drive.h"
 
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "drives/drives.h"
 #include "kernel/kernel.h"
@@ -76,6 +84,24 @@ std::unique_ptr<Drive> MakeFromConfig() {
     ConfigError(UnknownDrive(spec));
 }
 
+// A path named for the real drive must be a CD drive (one with no disc in
+// it is the empty drive), or for `device:` an image file read through the
+// drive's path; anything else is refused before the program starts.
+void CheckDrivePath(const std::string& path, bool fileAllowed) {
+    auto refuse = [&](const std::string& why) {
+        ConfigError("TAMBORO_CDROM: " + plat::Printable(path) + " " + why);
+    };
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) refuse(std::string("cannot be opened (") + std::strerror(errno) + ")");
+    if (S_ISREG(st.st_mode) && fileAllowed) return;
+    if (!S_ISBLK(st.st_mode)) refuse("is not a CD drive");
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) refuse(std::string("cannot be opened (") + std::strerror(errno) + ")");
+    bool cd = ioctl(fd, CDROM_GET_CAPABILITY, 0) >= 0;
+    close(fd);
+    if (!cd) refuse("is not a CD drive");
+}
+
 }  // namespace
 
 void CheckDriveSetting() {
@@ -87,10 +113,10 @@ void CheckDriveSetting() {
         if (!ParseSimDisc(spec.substr(4), &disc, &error)) ConfigError("TAMBORO_CDROM: " + error);
         return;
     }
-    // The image and the device are looked at only when the drive is used.
-    if ((spec.rfind("image:", 0) == 0 && spec.size() > 6) || (spec.rfind("device:", 0) == 0 && spec.size() > 7) ||
-        (spec.rfind("device-analog:", 0) == 0 && spec.size() > 14))
-        return;
+    if (spec.rfind("device:", 0) == 0 && spec.size() > 7) return CheckDrivePath(spec.substr(7), true);
+    if (spec.rfind("device-analog:", 0) == 0 && spec.size() > 14) return CheckDrivePath(spec.substr(14), false);
+    // An image is looked at only when the drive is used.
+    if (spec.rfind("image:", 0) == 0 && spec.size() > 6) return;
     ConfigError(UnknownDrive(spec));
 }
 

@@ -108,6 +108,8 @@ void Init() {
         BadSetting("TAMBORO_DESKTOP", desktop, "native or virtual");
     drives::CheckDriveSetting();
     mm::CheckAuxSetting();
+    CheckOutputSetting("TAMBORO_DEVLOG");
+    CheckOutputSetting("TAMBORO_AUDIO");
 
     std::string scriptFile = Config("TAMBORO_SCRIPT");
 

@@ -2,17 +2,22 @@
 // settings file in the prefix, then the caller's fallback.
 //
 // The platform settings file is <prefix>/tamboro.conf, one `KEY=VALUE` a
-// line (blanks around both ignored, `#` starts a comment line), holding the
-// same keys as the environment, e.g. `TAMBORO_CDROM=sim:/home/me/disc.txt`.
-// TAMBORO_ROOT itself can only come from the environment, since it names
-// where the file is.
+// line (blanks around both ignored), holding the same keys as the
+// environment, e.g. `TAMBORO_CDROM=sim:/home/me/disc.txt`. A line whose
+// first character that is no blank is `#` is a comment, and so is the rest
+// of a line from a `#` that follows a blank (`TAMBORO_SCALE=2  # mine`).
+// Any other line, and a key that is no setting, stops the program naming
+// the file and the line. TAMBORO_ROOT itself can only come from the
+// environment, since it names where the file is.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <sstream>
+#include <algorithm>
+#include <map>
+#include <vector>
 #include <mutex>
 
 #include "kernel/internal.h"
@@ -58,23 +63,41 @@ namespace {
 // A few lines of settings; anything far larger is not such a file.
 constexpr size_t kConfigFileLimit = 64 * 1024;
 
-std::string ConfigFileValue(const std::string& root, const char* key) {
-    const std::string path = root + "/tamboro.conf";
+// The keys the settings file may hold: every setting read through Config
+// but TAMBORO_ROOT, which names where the file is.
+constexpr const char* kFileKeys[] = {"TAMBORO_HOST",    "TAMBORO_SCRIPT", "TAMBORO_SCREEN", "TAMBORO_SCALE",
+                                     "TAMBORO_DESKTOP", "TAMBORO_CDROM",  "TAMBORO_AUX",    "TAMBORO_DEVLOG",
+                                     "TAMBORO_AUDIO"};
+
+std::string KnownKeys() {
+    std::string out;
+    for (const char* k : kFileKeys) out += (out.empty() ? "" : ", ") + std::string(k);
+    return out;
+}
+
+std::string SettingsFilePath(const std::string& root) { return root + "/tamboro.conf"; }
+
+// The settings file of the prefix, read and checked whole once per process
+// (the settings are taken at start: an edit made while the program runs
+// counts from its next start, and cannot stop it midway); a missing one
+// holds nothing. A file that cannot be used stops the program.
+const std::vector<kernel::ConfigEntry>& SettingsFile(const std::string& root) {
+    static std::mutex mutex;
+    static std::map<std::string, std::vector<kernel::ConfigEntry>> read;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = read.find(root);
+    if (it != read.end()) return it->second;
+    const std::string path = SettingsFilePath(root);
+    std::vector<kernel::ConfigEntry> entries;
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return {};  // no settings file: none set
-    std::string text, error;
-    if (!ReadWholeFile(path, kConfigFileLimit, &text, &error))
-        ConfigFailure("the platform settings file " + error);
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::string t = Trim(line);
-        if (t.empty() || t[0] == '#') continue;
-        size_t eq = t.find('=');
-        if (eq == std::string::npos) continue;
-        if (Trim(t.substr(0, eq)) == key) return Trim(t.substr(eq + 1));
+    if (stat(path.c_str(), &st) == 0 || errno != ENOENT) {  // no settings file: none set
+        std::string text, error;
+        if (!ReadWholeFile(path, kConfigFileLimit, &text, &error))
+            ConfigFailure("the platform settings file " + error);
+        if (!kernel::ParseConfigFile(text, &entries, &error))
+            ConfigFailure("the platform settings file " + Printable(path) + ", " + error);
     }
-    return {};
+    return read.emplace(root, std::move(entries)).first->second;
 }
 
 std::string RootFromEnvironment() {
@@ -88,15 +111,62 @@ std::string RootFromEnvironment() {
 
 }  // namespace
 
+bool kernel::ParseConfigFile(const std::string& text, std::vector<ConfigEntry>* entries, std::string* error) {
+    entries->clear();
+    size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark some editors write
+    for (int number = 1; at < text.size(); ++number) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        auto bad = [&](const std::string& why) {
+            *error = "line " + std::to_string(number) + ": " + why + ": '" + Printable(Trim(line)) + "'";
+            return false;
+        };
+        if (line.find('\0') != std::string::npos) return bad("not a line of text");
+        std::string t = Trim(line);
+        if (t.empty() || t[0] == '#') continue;
+        size_t eq = t.find('=');
+        if (eq == std::string::npos) return bad("not KEY=VALUE, a # comment or blank");
+        ConfigEntry e;
+        e.key = Trim(t.substr(0, eq));
+        e.value = t.substr(eq + 1);
+        // A "#" after a blank starts a note to the end of the line; one
+        // within a word (a file named "disc#2.txt") is part of the value.
+        for (size_t i = 0; i < e.value.size(); ++i)
+            if (e.value[i] == '#' && (i == 0 || e.value[i - 1] == ' ' || e.value[i - 1] == '\t')) {
+                e.value.resize(i);
+                break;
+            }
+        e.value = Trim(e.value);
+        e.line = number;
+        if (e.key == "TAMBORO_ROOT") return bad("TAMBORO_ROOT can only be set in the environment (it says where this file is)");
+        if (std::find(std::begin(kFileKeys), std::end(kFileKeys), e.key) == std::end(kFileKeys))
+            return bad("unknown setting '" + Printable(e.key) + "' (the settings are " + KnownKeys() + ")");
+        entries->push_back(std::move(e));
+    }
+    return true;
+}
+
 std::string Config(const char* key, const char* fallback) {
     if (!key) return fallback ? fallback : "";
     const char* env = std::getenv(key);
     if (env && *env) return env;
     if (std::string(key) != "TAMBORO_ROOT") {
-        std::string v = ConfigFileValue(RootFromEnvironment(), key);
-        if (!v.empty()) return v;
+        // The first line that sets the key, as the environment would.
+        for (const auto& e : SettingsFile(RootFromEnvironment()))
+            if (e.key == key && !e.value.empty()) return e.value;
     }
     return fallback ? fallback : "";
+}
+
+std::string kernel::ConfigOrigin(const std::string& key) {
+    const char* env = std::getenv(key.c_str());
+    if ((env && *env) || key == "TAMBORO_ROOT") return {};
+    std::string root = RootFromEnvironment();
+    for (const auto& e : SettingsFile(root))
+        if (e.key == key && !e.value.empty()) return SettingsFilePath(root) + ", line " + std::to_string(e.line);
+    return {};
 }
 
 std::string RootDir() {

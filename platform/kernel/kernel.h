@@ -40,6 +40,20 @@ std::string WindowsDirHost(); // <prefix>/drive_c/WINDOWS, created on first use
 std::string ExecutableDir();  // the host directory holding the running program
 std::string ProgramName();    // the running program's base name, upper case ("TAMBORO.EXE")
 
+namespace kernel {
+// One setting of the platform settings file.
+struct ConfigEntry {
+    std::string key, value;
+    int line = 0;
+};
+// Reads the text of a platform settings file; false with *error ("line N:
+// why: 'the line'") at the first line that is no setting, comment or blank.
+bool ParseConfigFile(const std::string& text, std::vector<ConfigEntry>* entries, std::string* error);
+// Where the value Config gives for `key` comes from when that is the
+// settings file ("<file>, line N"); empty for the environment or no value.
+std::string ConfigOrigin(const std::string& key);
+}  // namespace kernel
+
 // ---- Outside input ----------------------------------------------------------
 // Reads the file at `path` whole, when it is a regular file of at most
 // `limit` bytes; otherwise false, with `error` naming the file and why (it
@@ -50,7 +64,13 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, std
 std::string Printable(std::string_view text);
 // A platform setting that cannot be used: says `message` on stderr and ends
 // the process with code 2.
+// A message starting with a setting's name says where a value from the
+// settings file came from.
 [[noreturn]] void ConfigFailure(const std::string& message);
+// Checks at start that the setting `key` (TAMBORO_DEVLOG, TAMBORO_AUDIO)
+// names a regular file that can be written, or one that can be made; else
+// a message naming the setting and why, exit code 2. Nothing is created.
+void CheckOutputSetting(const char* key);
 
 // DOS paths. HostPath maps "C:\WINDOWS\TAMBORO.INI", "A:SETUP.INF", a
 // relative name (against the current DOS directory) or a bare name to a

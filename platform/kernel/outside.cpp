@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,42 @@ size_t Utf8Length(const unsigned char* p, size_t n) {
     return len;
 }
 
+// Why `path` cannot take what a program writes, or "".
+std::string OutputProblem(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "is a directory";
+        if (S_ISFIFO(st.st_mode)) return "is a pipe";
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device";
+        if (!S_ISREG(st.st_mode)) return "is not a regular file";
+        // Opened, not changed: what it holds is replaced only when written.
+        int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) return std::string("cannot be written (") + std::strerror(errno) + ")";
+        bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        close(fd);
+        return regular ? "" : "is not a regular file";
+    }
+    if (errno != ENOENT) return std::string("cannot be looked at (") + std::strerror(errno) + ")";
+    // To be made: its directory must take it.
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (stat(dir.c_str(), &st) != 0) return std::string("cannot be made (") + std::strerror(errno) + ")";
+    if (!S_ISDIR(st.st_mode)) return std::string("cannot be made (") + std::strerror(ENOTDIR) + ")";
+    if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return std::string("cannot be made (") + std::strerror(errno) + ")";
+    return "";
+}
+
 }  // namespace
+
+void CheckOutputSetting(const char* key) {
+    std::string path = Config(key);
+    if (path.empty()) return;
+    std::string why = OutputProblem(path);
+    if (!why.empty())
+        ConfigFailure(std::string(key) + ": " + Printable(path) + " " + why +
+                      "; it must be a regular file, or one that can be made");
+}
 
 bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, std::string* error) {
     text->clear();
@@ -109,7 +145,14 @@ std::string Printable(std::string_view text) {
 }
 
 void ConfigFailure(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), message.c_str());
+    // Every message about a setting starts with its name; a value that came
+    // from the settings file is said to have come from there.
+    size_t n = 0;
+    while (n < message.size() && (std::isupper(static_cast<unsigned char>(message[n])) || message[n] == '_')) ++n;
+    std::string where;
+    if (n > 8 && message.starts_with("TAMBORO_")) where = kernel::ConfigOrigin(message.substr(0, n));
+    if (!where.empty()) where = " (set in " + Printable(where) + ")";
+    std::fprintf(stderr, "%s: %s%s\n", ProgramName().c_str(), message.c_str(), where.c_str());
     // Stop at once: every open file is flushed, but no static object is
     // torn down under whatever the program had half set up.
     std::fflush(nullptr);

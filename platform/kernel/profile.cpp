@@ -18,9 +18,10 @@
 // seen at the next call. A UTF-8 byte-order mark at the start of the file
 // is read past and written again.
 //
-// Writing. A write changes the parsed form and writes the whole file anew
-// (profile_store.cpp): a reader sees the old file or the new one, never a
-// mixture. A file that cannot be read, or that its user may not write, is
+// Writing. A write reads the file as it is now, changes the parsed form
+// and writes the whole file anew (profile_store.cpp), other writers of the
+// file kept out meanwhile: a reader sees the old file or the new one, never
+// a mixture, and no write that returned TRUE is lost to another's. A file that cannot be read, or that its user may not write, is
 // never replaced: the write fails, and the platform says once on stderr
 // which file and why (the interface's result is all a program sees). A
 // write that changes nothing (the same value again, deleting what is not
@@ -39,7 +40,6 @@
 
 namespace {
 
-using plat::kernel::LowerAscii;
 using plat::kernel::profile::FileKey;
 using plat::kernel::profile::Found;
 
@@ -52,7 +52,31 @@ std::string_view Trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-std::string Lower(std::string_view s) { return LowerAscii(std::string(s)); }
+char LowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Names (sections, keys) are the same without regard to ASCII case.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerByte(a[i]) != LowerByte(b[i])) return false;
+    return true;
+}
+
+// A hash of names by their lower-case form, looked up by any string_view
+// (no lower-cased copy is made for a lookup).
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const {
+        uint64_t h = 14695981039346656037ull;
+        for (char c : s) h = (h ^ static_cast<unsigned char>(LowerByte(c))) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
+};
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
+};
+using NameIndex = std::unordered_map<std::string, size_t, NameHash, NameEqual>;
 
 // The key of an entry line, and where its "=" is; false for other lines.
 bool EntryKey(const std::string& line, std::string_view* key, size_t* eq) {
@@ -66,29 +90,75 @@ bool EntryKey(const std::string& line, std::string_view* key, size_t* eq) {
     return true;
 }
 
-struct Section {
-    std::string name;                // trimmed, as written
-    std::string header;              // the header line as in the file
-    std::vector<std::string> lines;  // body lines, without line ends
-    bool indexed = false;
-    std::unordered_map<std::string, size_t> keys;  // lower-cased key -> first line
+// Calls line(begin, end, next) for each line of bytes [from, to) of `b`:
+// the line is [begin, end), the next one starts at `next`.
+template <typename F>
+void ForEachLine(const std::string& b, size_t from, size_t to, F line) {
+    size_t i = from;
+    while (i < to) {
+        const char* p = b.data() + i;
+        size_t j = i;
+        while (j < to && *p != '\r' && *p != '\n') ++j, ++p;
+        size_t next = j + 1;
+        if (j < to && b[j] == '\r' && j + 1 < to && b[j + 1] == '\n') ++next;
+        line(i, j, next);
+        i = next;
+    }
+}
 
+struct Section {
+    std::string name;    // trimmed, as written
+    std::string header;  // the header line as in the file
+    // The body is read from the file's bytes on first use: a file of
+    // thousands of sections is parsed only as far as its headers, and a
+    // read touches only the section it asks for.
+    const std::string* source = nullptr;  // the parsed bytes, while the body is unread
+    size_t bodyBegin = 0, bodyEnd = 0;
+    // A section of a few lines is searched line by line (a disc section
+    // holds some twenty); a longer one gets a hash of its keys on first use.
+    static constexpr size_t kSearchedLines = 32;
+    bool indexed = false;
+    NameIndex keys;  // key -> first line
+
+    // The body lines, without line ends.
+    std::vector<std::string>& Lines() {
+        if (source) {
+            ForEachLine(*source, bodyBegin, bodyEnd,
+                        [&](size_t b, size_t e, size_t) { body_.emplace_back(*source, b, e - b); });
+            source = nullptr;
+        }
+        return body_;
+    }
     void Index() {
         if (indexed) return;
         keys.clear();
+        auto& lines = Lines();
         for (size_t i = 0; i < lines.size(); ++i) {
             std::string_view k;
             size_t eq;
-            if (EntryKey(lines[i], &k, &eq)) keys.emplace(Lower(k), i);
+            if (EntryKey(lines[i], &k, &eq)) keys.emplace(std::string(k), i);
         }
         indexed = true;
     }
-    // The line index of a key, or -1.
+    // The line index of a key's first entry, or -1.
     long Find(std::string_view key) {
+        key = Trim(key);
+        auto& lines = Lines();
+        if (lines.size() <= kSearchedLines) {
+            for (size_t i = 0; i < lines.size(); ++i) {
+                std::string_view k;
+                size_t eq;
+                if (EntryKey(lines[i], &k, &eq) && SameName(k, key)) return static_cast<long>(i);
+            }
+            return -1;
+        }
         Index();
-        auto it = keys.find(Lower(Trim(key)));
+        auto it = keys.find(key);
         return it == keys.end() ? -1 : static_cast<long>(it->second);
     }
+
+private:
+    std::vector<std::string> body_;
 };
 
 struct Model {
@@ -96,52 +166,76 @@ struct Model {
     bool byteOrderMark = false;          // the file starts with one
     std::vector<std::string> preamble;   // lines before the first section
     std::vector<Section> sections;
-    std::unordered_map<std::string, size_t> index;  // lower-cased name -> first section
+    NameIndex index;  // name -> first section
 
     void Reindex() {
         index.clear();
-        for (size_t i = 0; i < sections.size(); ++i) index.emplace(Lower(sections[i].name), i);
+        index.reserve(sections.size());
+        for (size_t i = 0; i < sections.size(); ++i) index.emplace(sections[i].name, i);
     }
     Section* Find(std::string_view name) {
-        auto it = index.find(Lower(Trim(name)));
+        auto it = index.find(Trim(name));
         return it == index.end() ? nullptr : &sections[it->second];
     }
     bool Empty() const { return preamble.empty() && sections.empty(); }
 };
 
+// The headers and the preamble; the bodies wait for their first use. A
+// header is a line starting with "[": after the preamble, only the "["
+// bytes are looked at, each one at a line's start taken.
 void Parse(Model& m) {
     const std::string& b = m.bytes;
     m.preamble.clear();
     m.sections.clear();
     m.byteOrderMark = std::string_view(b).starts_with(kByteOrderMark);
-    size_t i = m.byteOrderMark ? kByteOrderMark.size() : 0, n = b.size();
-    while (i < n) {
-        size_t j = i;
-        while (j < n && b[j] != '\r' && b[j] != '\n') ++j;
-        std::string line = b.substr(i, j - i);
-        if (j < n && b[j] == '\r' && j + 1 < n && b[j + 1] == '\n') ++j;
-        i = j + 1;
-        if (!line.empty() && line[0] == '[') {
-            Section s;
-            size_t close = line.find(']');
-            s.name = std::string(Trim(std::string_view(line).substr(1, close == std::string::npos ? std::string::npos : close - 1)));
-            s.header = std::move(line);
-            m.sections.push_back(std::move(s));
-        } else if (m.sections.empty()) {
-            m.preamble.push_back(std::move(line));
-        } else {
-            m.sections.back().lines.push_back(std::move(line));
+    const size_t start = m.byteOrderMark ? kByteOrderMark.size() : 0, n = b.size();
+    size_t at = start;  // where the next header may start
+    // The preamble: whole lines up to the first header.
+    while (at < n && b[at] != '[') {
+        size_t end = at;
+        while (end < n && b[end] != '\r' && b[end] != '\n') ++end;
+        m.preamble.emplace_back(b, at, end - at);
+        at = end < n && b[end] == '\r' && end + 1 < n && b[end + 1] == '\n' ? end + 2 : end + 1;
+    }
+    while (at < n) {
+        // A header at `at`: its line runs to the next line end.
+        size_t end = at;
+        while (end < n && b[end] != '\r' && b[end] != '\n') ++end;
+        size_t next = end;
+        if (next < n) next += b[next] == '\r' && next + 1 < n && b[next + 1] == '\n' ? 2 : 1;
+        Section s;
+        std::string_view line(b.data() + at, end - at);
+        size_t close = line.find(']');
+        s.name = std::string(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+        s.header = std::string(line);
+        s.source = &b;
+        s.bodyBegin = next;
+        // The next "[" that starts a line ends the body.
+        size_t from = next;
+        for (;;) {
+            const void* hit = from < n ? std::memchr(b.data() + from, '[', n - from) : nullptr;
+            if (!hit) {
+                from = n;
+                break;
+            }
+            from = static_cast<size_t>(static_cast<const char*>(hit) - b.data());
+            if (from == next || b[from - 1] == '\r' || b[from - 1] == '\n') break;
+            ++from;
         }
+        s.bodyEnd = from;
+        m.sections.push_back(std::move(s));
+        at = from;
     }
     m.Reindex();
 }
 
-std::string Serialize(const Model& m) {
+// The whole file (every body read first).
+std::string Serialize(Model& m) {
     size_t total = kByteOrderMark.size();
     for (auto& l : m.preamble) total += l.size() + 2;
     for (auto& s : m.sections) {
         total += s.header.size() + 2;
-        for (auto& l : s.lines) total += l.size() + 2;
+        for (auto& l : s.Lines()) total += l.size() + 2;
     }
     std::string out;
     out.reserve(total);
@@ -153,7 +247,7 @@ std::string Serialize(const Model& m) {
     for (auto& l : m.preamble) put(l);
     for (auto& s : m.sections) {
         put(s.header);
-        for (auto& l : s.lines) put(l);
+        for (auto& l : s.Lines()) put(l);
     }
     return out;
 }
@@ -273,7 +367,7 @@ bool Lookup(Model& m, LPCSTR section, LPCSTR key, std::string_view* value) {
     if (!s) return false;
     long i = s->Find(key);
     if (i < 0) return false;
-    const std::string& line = s->lines[static_cast<size_t>(i)];
+    const std::string& line = s->Lines()[static_cast<size_t>(i)];
     *value = Trim(std::string_view(line).substr(line.find('=') + 1));
     return true;
 }
@@ -282,11 +376,11 @@ bool HasAny(const char* s, const char* chars) { return s && std::strpbrk(s, char
 
 // Applies a write to the model; false when it changes nothing.
 bool Apply(Model& m, LPCSTR section, LPCSTR key, LPCSTR value) {
-    std::string secKey = Lower(Trim(section));
+    const std::string_view secName = Trim(section);
     if (!key) {
         // The whole section goes, every copy of it.
         size_t before = m.sections.size();
-        std::erase_if(m.sections, [&](const Section& s) { return Lower(s.name) == secKey; });
+        std::erase_if(m.sections, [&](const Section& s) { return SameName(s.name, secName); });
         if (m.sections.size() == before) return false;
         m.Reindex();
         return true;
@@ -294,14 +388,14 @@ bool Apply(Model& m, LPCSTR section, LPCSTR key, LPCSTR value) {
     Section* s = m.Find(section);
     if (!value) {
         if (!s) return false;
-        std::string k = Lower(Trim(key));
-        size_t before = s->lines.size();
-        std::erase_if(s->lines, [&](const std::string& line) {
+        const std::string_view k = Trim(key);
+        size_t before = s->Lines().size();
+        std::erase_if(s->Lines(), [&](const std::string& line) {
             std::string_view lk;
             size_t eq;
-            return EntryKey(line, &lk, &eq) && Lower(lk) == k;
+            return EntryKey(line, &lk, &eq) && SameName(lk, k);
         });
-        if (s->lines.size() == before) return false;
+        if (s->Lines().size() == before) return false;
         s->indexed = false;
         return true;
     }
@@ -310,28 +404,28 @@ bool Apply(Model& m, LPCSTR section, LPCSTR key, LPCSTR value) {
     for (char& c : v)
         if (c == '\r' || c == '\n') c = ' ';
     if (!s) {
-        auto& last = m.sections.empty() ? m.preamble : m.sections.back().lines;
+        auto& last = m.sections.empty() ? m.preamble : m.sections.back().Lines();
         if (!m.Empty() && (last.empty() || !Trim(last.back()).empty())) last.emplace_back();
         Section n;
         n.name = std::string(Trim(section));
         n.header = "[" + std::string(section) + "]";
-        n.lines.push_back(std::string(key) + "=" + v);
+        n.Lines().push_back(std::string(key) + "=" + v);
         m.sections.push_back(std::move(n));
-        m.index.emplace(secKey, m.sections.size() - 1);
+        m.index.emplace(m.sections.back().name, m.sections.size() - 1);
         return true;
     }
     long i = s->Find(key);
     if (i >= 0) {
-        std::string& line = s->lines[static_cast<size_t>(i)];
+        std::string& line = s->Lines()[static_cast<size_t>(i)];
         size_t eq = line.find('=');
         if (Trim(std::string_view(line).substr(eq + 1)) == std::string_view(v)) return false;
         line = line.substr(0, eq + 1) + v;
         return true;
     }
     // A new key goes after the section's last line that is not blank.
-    size_t at = s->lines.size();
-    while (at > 0 && Trim(s->lines[at - 1]).empty()) --at;
-    s->lines.insert(s->lines.begin() + static_cast<long>(at), std::string(key) + "=" + v);
+    size_t at = s->Lines().size();
+    while (at > 0 && Trim(s->Lines()[at - 1]).empty()) --at;
+    s->Lines().insert(s->Lines().begin() + static_cast<long>(at), std::string(key) + "=" + v);
     s->indexed = false;
     return true;
 }
@@ -379,11 +473,10 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     if (!key) {
         std::vector<std::string_view> keys;
         if (Section* s = m.Find(section)) {
-            s->Index();
-            for (size_t i = 0; i < s->lines.size(); ++i) {
+            for (size_t i = 0; i < s->Lines().size(); ++i) {
                 std::string_view k;
                 size_t eq;
-                if (EntryKey(s->lines[i], &k, &eq) && s->keys[Lower(k)] == i) keys.push_back(k);
+                if (EntryKey(s->Lines()[i], &k, &eq) && s->Find(k) == static_cast<long>(i)) keys.push_back(k);
             }
         }
         return CopyList(keys, buffer, size);
@@ -409,8 +502,12 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (key && (Trim(key).empty() || HasAny(key, "=\r\n") || Trim(key)[0] == ';' || key[0] == '['))
         return FALSE;
     std::string path;
-    Model& m = Open(c, file, &path);
+    Open(c, file, &path);
     if (path.empty()) return FALSE;
+    // From here to the replacement no other writer of the file comes
+    // between: what is changed is the file as it is now.
+    plat::kernel::profile::WriterLock writers(path);
+    Model& m = Current(c, path);
     Entry& e = c.files[path];
     if (e.found == Found::Unreadable) {
         plat::kernel::profile::ReportWriteFailure(path, e.why);

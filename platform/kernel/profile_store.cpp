@@ -24,11 +24,18 @@
 // The temporary file keeps the old file's mode and owner. Where it cannot
 // (the directory is not writable, or the owner is someone else and cannot
 // be given back), the file is rewritten in place: under an exclusive lock
-// (readers here take a shared one), after a complete copy of the new bytes,
-// the journal, has been kept in the prefix; a reader that finds a journal
-// for the file (its writer was killed mid-way) reads the journal instead,
+// (readers here take a shared one), after a journal (profile_journal.cpp)
+// has kept what the file held and the new bytes; a reader that finds the
+// journal of a killed writer over what the file holds reads its new bytes,
 // and the next write puts the file right. Without a place for the journal
-// such a write fails rather than risk a half-written file.
+// such a write fails rather than risk a half-written file. A rewrite that
+// fails (a full disk) puts back what readers saw before, so that a write
+// that returns FALSE is never seen.
+//
+// Writers of one file, in any process, take turns (WriterLock) from their
+// read of the file to its replacement.
+//
+// A symbolic link stays one: the file it points at is replaced (or made).
 //
 // Never replaced: a file that exists but cannot be read (what it holds
 // would be lost), and a file its user may not write.
@@ -41,6 +48,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -83,20 +91,6 @@ bool Trusted(const FileKey& k, int64_t readBegan) {
 
 std::string Errno(const char* what, int err) { return std::string(what) + " (" + std::strerror(err) + ")"; }
 
-bool ReadAll(int fd, std::string* out) {
-    out->clear();
-    char buf[65536];
-    for (;;) {
-        ssize_t r = read(fd, buf, sizeof buf);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (r == 0) return true;
-        out->append(buf, static_cast<size_t>(r));
-    }
-}
-
 // A whole-file lock of the open file (not of the process); waits.
 void LockWhole(int fd, short type) {
     struct flock l {};
@@ -106,74 +100,11 @@ void LockWhole(int fd, short type) {
     }
 }
 
-// ---- The journal of an in-place rewrite ------------------------------------
-// <prefix>/.profile-journal/DEV.INO: the new bytes, their length (8 bytes)
-// and a check sum (8 bytes), so that a journal cut short is no journal.
-// The writer holds the file's exclusive lock while it exists.
-
-std::string JournalDir() { return plat::RootDir() + "/.profile-journal"; }
-
-std::string JournalPath(dev_t dev, ino_t ino) {
-    return JournalDir() + "/" + std::to_string(dev) + "." + std::to_string(ino);
-}
-
-uint64_t Fnv64(const std::string& s, size_t n) {
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 1099511628211ull;
-    return h;
-}
-
-void PutU64(std::string* out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
-}
-
-uint64_t GetU64(const std::string& s, size_t at) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
-    return v;
-}
-
-bool ReadJournal(const struct stat& st, std::string* bytes) {
-    int fd = open(JournalPath(st.st_dev, st.st_ino).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return false;
-    std::string j;
-    struct stat js;
-    bool ok = fstat(fd, &js) == 0 && S_ISREG(js.st_mode) && ReadAll(fd, &j);
-    close(fd);
-    if (!ok || j.size() < 16) return false;
-    size_t n = j.size() - 16;
-    if (GetU64(j, n) != n || GetU64(j, n + 8) != Fnv64(j, n)) return false;
-    j.resize(n);
-    *bytes = std::move(j);
-    return true;
-}
-
-bool WriteJournal(const struct stat& st, const std::string& data, std::string* why) {
-    std::string dir = JournalDir();
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        *why = Errno(("no journal can be kept in " + dir).c_str(), errno);
-        return false;
+int FlockWait(int fd) {
+    int r;
+    while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }
-    // Written beside its place and renamed into it, so that a journal a
-    // killed writer left stays whole until this one is.
-    std::string path = JournalPath(st.st_dev, st.st_ino), fresh = path + ".new";
-    int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        *why = Errno(("no journal can be kept in " + dir).c_str(), errno);
-        return false;
-    }
-    std::string trailer;
-    PutU64(&trailer, data.size());
-    PutU64(&trailer, Fnv64(data, data.size()));
-    bool ok = WriteAll(fd, data.data(), data.size()) && WriteAll(fd, trailer.data(), trailer.size()) &&
-              fsync(fd) == 0 && rename(fresh.c_str(), path.c_str()) == 0;
-    int err = errno;
-    close(fd);
-    if (!ok) {
-        unlink(fresh.c_str());
-        *why = Errno("the journal could not be written", err);
-    }
-    return ok;
+    return r;
 }
 
 // ---- Leftover temporary files -----------------------------------------------
@@ -293,8 +224,14 @@ Outcome ViaTemporary(const Target& t, bool unnamed, const std::string& data, Fil
         fsync(dfd);
         close(dfd);
     }
-    if (t.existed) unlink(JournalPath(t.st.st_dev, t.st.st_ino).c_str());  // the old file's, if any
+    if (t.existed) journal::Remove(t.st.st_dev, t.st.st_ino);  // the old file's, if any
     return Outcome::Done;
+}
+
+// Writes `bytes` over the open file from its start, to their length.
+bool Overwrite(int fd, const std::string& bytes) {
+    return lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes.data(), bytes.size()) &&
+           ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
 }
 
 bool RewriteInPlace(const Target& t, const std::string& data, FileKey* key, std::string* why) {
@@ -305,23 +242,102 @@ bool RewriteInPlace(const Target& t, const std::string& data, FileKey* key, std:
     }
     LockWhole(fd, F_WRLCK);
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && !WriteJournal(st, data, why)) ok = false;
-    if (ok && (lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, data.data(), data.size()) ||
-               ftruncate(fd, static_cast<off_t>(data.size())) != 0 || fsync(fd) != 0)) {
-        // The journal stays: readers take the new bytes from it.
-        *why = Errno("rewriting it in place failed", errno);
-        ok = false;
+    std::string disk;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadAll(fd, &disk)) {
+        *why = Errno("it cannot be read", errno);
+        close(fd);
+        return false;
     }
+    std::string shown = disk;  // what readers see now
+    journal::Apply(st, &shown);
+    if (!journal::Write(st, t.path, disk, data, why)) {
+        close(fd);
+        return false;
+    }
+    bool ok = Overwrite(fd, data);
     if (ok) {
-        unlink(JournalPath(st.st_dev, st.st_ino).c_str());
-        if (fstat(fd, &st) == 0) *key = KeyOf(st);
+        journal::Remove(st.st_dev, st.st_ino);
+    } else {
+        *why = Errno("rewriting it in place failed", errno);
+        // The result must agree with what readers see. The file gets back
+        // what they saw before, and until it has, a journal says so.
+        std::string now, ignored;
+        bool rolledBack = lseek(fd, 0, SEEK_SET) == 0 && ReadAll(fd, &now) &&
+                          journal::Write(st, t.path, now, shown, &ignored);
+        if (Overwrite(fd, shown)) {
+            journal::Remove(st.st_dev, st.st_ino);
+        } else if (!rolledBack) {
+            // Neither could be done: the first journal stands, so readers
+            // may see the new bytes after all; then the write held.
+            std::string seen;
+            if (lseek(fd, 0, SEEK_SET) == 0 && ReadAll(fd, &seen)) {
+                journal::Apply(st, &seen);
+                ok = seen == data;
+            }
+        }
     }
+    if (ok && fstat(fd, &st) == 0) *key = KeyOf(st);
     close(fd);
     return ok;
 }
 
+// The file `path` stands for, its symbolic links followed to the end (to a
+// file that may not exist yet): a link stays a link, and what it points at
+// is written. False with *why for links that go round.
+bool FollowLinks(const std::string& path, std::string* out, std::string* why) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *out = p;
+            return true;
+        }
+        char buf[PATH_MAX];
+        ssize_t n = readlink(p.c_str(), buf, sizeof buf);
+        if (n <= 0 || n == static_cast<ssize_t>(sizeof buf)) break;
+        std::string target(buf, static_cast<size_t>(n));
+        if (target[0] != '/') {
+            size_t slash = p.rfind('/');
+            target = (slash == std::string::npos ? std::string() : p.substr(0, slash + 1)) + target;
+        }
+        p = std::move(target);
+    }
+    *why = "its symbolic link cannot be followed to a file (" + std::string(std::strerror(ELOOP)) + ")";
+    return false;
+}
+
+std::string DirOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
+
+bool ReadAll(int fd, std::string* out) {
+    // Straight into the string, sized by the file as it stands (a file
+    // that grows meanwhile is read to its end all the same).
+    struct stat st;
+    off_t here = lseek(fd, 0, SEEK_CUR);
+    size_t room = 65536;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && here >= 0 && st.st_size > here)
+        room = static_cast<size_t>(st.st_size - here) + 1;
+    out->clear();
+    size_t have = 0;
+    for (;;) {
+        if (out->size() < have + 1) out->resize(std::max(have + room, out->size() * 2));
+        ssize_t r = read(fd, out->data() + have, out->size() - have);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            out->clear();
+            return false;
+        }
+        if (r == 0) break;
+        have += static_cast<size_t>(r);
+    }
+    out->resize(have);
+    return true;
+}
 
 FileKey KeyNow(const std::string& path) {
     struct stat st;
@@ -352,7 +368,7 @@ Found ReadFile(const std::string& path, std::string* bytes, FileKey* key, bool* 
             *why = Errno("it cannot be read", errno);
             found = Found::Unreadable;
         } else {
-            ReadJournal(st, bytes);
+            journal::Apply(st, bytes);
             *key = KeyOf(st);
             *trusted = Trusted(*key, began);
         }
@@ -363,15 +379,9 @@ Found ReadFile(const std::string& path, std::string* bytes, FileKey* key, bool* 
 
 bool ReplaceFile(const std::string& path, const std::string& data, FileKey* key, std::string* why) {
     Target t;
-    t.path = path;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char buf[PATH_MAX];
-        if (realpath(path.c_str(), buf)) t.path = buf;  // a link stays a link; its file is replaced
-    }
-    size_t slash = t.path.rfind('/');
-    t.dir = slash == 0 ? "/" : t.path.substr(0, slash);
-    t.base = t.path.substr(slash + 1);
+    if (!FollowLinks(path, &t.path, why)) return false;
+    t.dir = DirOf(t.path);
+    t.base = t.path.substr(t.path.rfind('/') + 1);
     if (stat(t.path.c_str(), &t.st) == 0) {
         t.existed = true;
         if (!S_ISREG(t.st.st_mode)) {
@@ -389,10 +399,44 @@ bool ReplaceFile(const std::string& path, const std::string& data, FileKey* key,
         return false;
     }
     CleanLeftovers(t.dir, t.base);
+    journal::Sweep();
     Outcome o = ViaTemporary(t, true, data, key, why);
     if (o == Outcome::Failed && why->empty()) o = ViaTemporary(t, false, data, key, why);
     if (o == Outcome::InPlace) return RewriteInPlace(t, data, key, why);
     return o == Outcome::Done;
+}
+
+WriterLock::WriterLock(const std::string& path) {
+    std::string target, ignored;
+    if (!FollowLinks(path, &target, &ignored)) return;
+    // The directory's lock: it stays while files in it are replaced, and it
+    // is there before the file is.
+    fd_ = open(DirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0 && FlockWait(fd_) == 0) return;
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    // A directory that cannot be read (or locked): the file's own lock,
+    // taken again when the file was replaced meanwhile (as long as it takes:
+    // never going on without it). Writers that come this way are kept apart
+    // from each other only; a file that is not there yet has no lock.
+    for (;;) {
+        int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) return;
+        struct stat locked, now;
+        if (fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode) || FlockWait(fd) != 0) {
+            close(fd);
+            return;
+        }
+        if (stat(target.c_str(), &now) == 0 && now.st_dev == locked.st_dev && now.st_ino == locked.st_ino) {
+            fd_ = fd;
+            return;
+        }
+        close(fd);
+    }
+}
+
+WriterLock::~WriterLock() {
+    if (fd_ >= 0) close(fd_);  // and with it the lock
 }
 
 void ReportWriteFailure(const std::string& path, const std::string& why) {

@@ -3,6 +3,7 @@
 // the file's form and the interface.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -41,8 +42,49 @@ Found ReadFile(const std::string& path, std::string* bytes, FileKey* key, bool* 
 // mixture; *key is the new state. False with *why when it was not written.
 bool ReplaceFile(const std::string& path, const std::string& data, FileKey* key, std::string* why);
 
+// Held by a writer from before it reads the file until its new bytes have
+// taken their place, so that no other writer of that file, in this process
+// or another, comes between its read, its change and its replacement (a
+// write that returned TRUE is never lost to another writer's). It is the
+// lock of the file's directory (links followed), which stays while files
+// in it are replaced; where the directory cannot be read, the file's own.
+class WriterLock {
+public:
+    explicit WriterLock(const std::string& path);
+    ~WriterLock();
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // Says on stderr, once per file and process, that `path` could not be
 // written and why.
 void ReportWriteFailure(const std::string& path, const std::string& why);
 
+// Reads an open file from where it stands to its end.
+bool ReadAll(int fd, std::string* out);
+
+// The journal of an in-place rewrite (profile_journal.cpp).
+namespace journal {
+
+// What readers see of a file whose state is `st` and which holds *bytes:
+// the new bytes of a killed writer's journal written over this very state,
+// else the file as it is. A journal that was not is removed.
+void Apply(const struct stat& st, std::string* bytes);
+
+// Keeps, before `file` (state `st`) is rewritten in place, that it holds
+// `base` and is to hold `next`. False with *why when it could not.
+bool Write(const struct stat& st, const std::string& file, const std::string& base, const std::string& next,
+           std::string* why);
+
+// Removes the journal of a file, if any.
+void Remove(dev_t dev, ino_t ino);
+
+// Removes the journals whose path no longer names their file, and halves
+// left by writers that are gone.
+void Sweep();
+
+}  // namespace journal
 }  // namespace plat::kernel::profile

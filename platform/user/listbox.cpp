@@ -51,6 +51,10 @@ struct ListState {
     bool vShown = false;
     bool hShown = false;
     bool tracking = false;
+    // The font's metrics, measured once per font (every insertion lays the
+    // list out, and a list may take thousands of items in a row).
+    TEXTMETRIC metrics{};
+    bool metricsKnown = false;
 };
 
 ListState* StateOf(HWND hwnd) {
@@ -60,13 +64,16 @@ ListState* StateOf(HWND hwnd) {
 
 int Count(const ListState* s) { return (int)s->items.size(); }
 
-TEXTMETRIC FontMetrics(const ListState* s) {
+TEXTMETRIC FontMetrics(ListState* s) {
+    if (s->metricsKnown) return s->metrics;
     HDC dc = GetDC(HWND());
     HGDIOBJ old = SelectObject(dc, FontOr(s->font));
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(HWND(), dc);
+    s->metrics = tm;
+    s->metricsKnown = true;
     return tm;
 }
 
@@ -364,6 +371,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_SETFONT:
             s->font = HFONT(wParam);
+            s->metricsKnown = false;
             Layout(hwnd);
             if (lParam) Redraw(hwnd);
             return 0;

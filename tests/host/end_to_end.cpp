@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -298,7 +300,35 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"AuxThatDoesNotParse", {{"TAMBORO_AUX", "cdaudio:loud"}},
                    "TAMBORO_AUX: 'cdaudio:loud': the control is lr, mono or none", 2, "wait 100\n"},
         ConfigCase{"AuxInTheSettingsFile", {}, "TAMBORO_AUX: 'cdaudio:lr:0x1ffffffff'", 2, "wait 100\n",
-                   "TAMBORO_AUX=cdaudio:lr:0x1ffffffff\n"}),
+                   "TAMBORO_AUX=cdaudio:lr:0x1ffffffff\n"},
+        // A value from the settings file is said to come from there.
+        ConfigCase{"ValueInTheSettingsFileNamesIt", {}, "TAMBORO_HOST must be sdl or headless (not 'window') (set in /",
+                   2, "wait 100\n", "# mine\n\nTAMBORO_HOST=window # a note\n"},
+        ConfigCase{"ValueInTheSettingsFileNamesItsLine", {}, "/tamboro.conf, line 3)", 2, "wait 100\n",
+                   "# mine\n\nTAMBORO_HOST=window # a note\n"},
+        // The settings file holds settings, comments and blank lines only.
+        ConfigCase{"MisspeltKeyInTheSettingsFile", {},
+                   "/tamboro.conf, line 2: unknown setting 'TAMBORO_CDROMM' (the settings are TAMBORO_HOST, ", 2,
+                   "wait 100\n", "# mine\nTAMBORO_CDROMM=demo\n"},
+        ConfigCase{"GarbageInTheSettingsFile", {},
+                   "/tamboro.conf, line 1: not KEY=VALUE, a # comment or blank: '\\x7fELF\\x02\\x01'", 2,
+                   "wait 100\n", "\x7f" "ELF\x02\x01\n"},
+        ConfigCase{"RootInTheSettingsFile", {},
+                   "/tamboro.conf, line 1: TAMBORO_ROOT can only be set in the environment", 2, "wait 100\n",
+                   "TAMBORO_ROOT=/elsewhere\n"},
+        // Where the device log and the audio go is checked at start.
+        ConfigCase{"DevlogIsAFullDevice", {{"TAMBORO_DEVLOG", "/dev/full"}},
+                   "TAMBORO_DEVLOG: /dev/full is a device; it must be a regular file, or one that can be made", 2,
+                   "wait 100\n"},
+        // A drive path that is no CD drive is refused; an image file
+        // through the drive's path is fine.
+        ConfigCase{"DeviceThatIsNoCdDrive", {{"TAMBORO_CDROM", "device:/dev/null"}},
+                   "TAMBORO_CDROM: /dev/null is not a CD drive", 2, "wait 100\n"},
+        ConfigCase{"AnalogDeviceThatIsNoCdDrive", {{"TAMBORO_CDROM", "device-analog:/dev/zero"}},
+                   "TAMBORO_CDROM: /dev/zero is not a CD drive", 2, "wait 100\n"},
+        ConfigCase{"DeviceThatIsMissing", {{"TAMBORO_CDROM", "device:/dev/no-such-drive"}},
+                   "TAMBORO_CDROM: /dev/no-such-drive cannot be opened (No such file or directory)", 2,
+                   "wait 100\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The settings that are checked at start still take every form they may.
@@ -317,6 +347,22 @@ TEST(Settings, EveryGoodFormStarts) {
         auto run = RunApp(root, "wait 100\n", {}, env);
         EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     }
+}
+
+// The settings file's comments: whole lines, and notes after a blank; a
+// "#" within a word is part of the value.
+TEST(Settings, TheSettingsFileTakesCommentsAndNotes) {
+    TempRoot root;
+    testing_support::WriteFile(root.File("tamboro.conf"),
+                               "\xEF\xBB\xBF# the player's settings\r\n   # indented\n\n"
+                               "TAMBORO_SCREEN = 800x600 # wide\r\nTAMBORO_AUX=-\t# none\n");
+    auto good = RunApp(root, "wait 100\n");
+    EXPECT_EQ(good.exitCode, 0) << good.stderrText;
+    testing_support::WriteFile(root.File("tamboro.conf"), "TAMBORO_CDROM=sim:" + root.File("disc#2.txt") + " # mine\n");
+    auto named = RunApp(root, "wait 100\n");
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_NE(named.stderrText.find("/disc#2.txt: No such file or directory (the disc file) (set in "), std::string::npos)
+        << named.stderrText;
 }
 
 // Every file read whole is bounded, and a directory or a device where a
@@ -345,6 +391,7 @@ TEST_P(WholeFileTest, IsRefusedWithAMessageNamingIt) {
 }
 
 void MakeDir(const TempRoot& root) { std::filesystem::create_directories(root.File("dir")); }
+void MakeFifo(const TempRoot& root) { ASSERT_EQ(mkfifo(root.File("fifo").c_str(), 0644), 0); }
 // A file of comment lines one byte past `limit`.
 void Comments(const std::string& path, size_t limit) {
     testing_support::WriteFile(path, std::string(limit - 1, '#') + "\n#");
@@ -369,6 +416,18 @@ INSTANTIATE_TEST_SUITE_P(
         WholeFileCase{"SettingsFileIsADirectory",
                       [](const TempRoot& r) { std::filesystem::create_directories(r.File("tamboro.conf")); },
                       {}, "wait 100\n", 2, "the platform settings file /"},
+        WholeFileCase{"DevlogIsAPipe", MakeFifo, {{"TAMBORO_DEVLOG", "ROOT/fifo"}}, "wait 100\n", 2,
+                      "fifo is a pipe; it must be a regular file, or one that can be made"},
+        WholeFileCase{"DevlogPipeInTheSettingsFile",
+                      [](const TempRoot& r) {
+                          MakeFifo(r);
+                          testing_support::WriteFile(r.File("tamboro.conf"), "TAMBORO_DEVLOG=" + r.File("fifo") + "\n");
+                      },
+                      {}, "wait 100\n", 2, "fifo is a pipe; it must be a regular file, or one that can be made (set in"},
+        WholeFileCase{"AudioIsADirectory", MakeDir, {{"TAMBORO_AUDIO", "ROOT/dir"}}, "wait 100\n", 2,
+                      "/dir is a directory; it must be"},
+        WholeFileCase{"AudioInADirectoryThatIsMissing", nullptr, {{"TAMBORO_AUDIO", "ROOT/none/played.wav"}},
+                      "wait 100\n", 2, "/none/played.wav cannot be made (No such file or directory)"},
         WholeFileCase{"SettingsFileTooLarge",
                       [](const TempRoot& r) { Comments(r.File("tamboro.conf"), 64 * 1024 + 1); }, {},
                       "wait 100\n", 2, "tamboro.conf: larger than 64 KB"}),

@@ -21,83 +21,13 @@
 #include <thread>
 
 #include "kernel_test.h"
+#include "profile_child.h"
 
 namespace kernel_test {
 namespace {
 
 using testing_support::ReadFile;
 using testing_support::WriteFile;
-
-constexpr uid_t kUser = 40001, kOtherUser = 40002;  // any unused ids will do
-
-struct ChildRun {
-    std::string skipped;   // why it could not run, or empty
-    std::string failures;  // what the child found wrong, or empty
-    std::string err;       // what it wrote on stderr
-};
-
-std::string Drain(int fd) {
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    close(fd);
-    return out;
-}
-
-// Runs `body` in a child process: without /proc when asked (a mount
-// namespace of its own), as kUser when asked and possible. The body
-// returns what it found wrong. The child starts with no cached parse.
-ChildRun InChild(bool unprivileged, bool hideProc, const std::function<std::string()>& body) {
-    int result[2], err[2];
-    if (pipe(result) != 0 || pipe(err) != 0) return {"no pipe", "", ""};
-    pid_t child = fork();
-    if (child == 0) {
-        close(result[0]);
-        close(err[0]);
-        dup2(err[1], 2);
-        auto skip = [&](const std::string& why) {
-            std::string s = "skip:" + why;
-            if (write(result[1], s.data(), s.size()) < 0) _exit(3);
-            _exit(0);
-        };
-        if (hideProc && (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                         mount("none", "/proc", "tmpfs", 0, nullptr) != 0))
-            skip(std::string("cannot hide /proc in a mount namespace: ") + std::strerror(errno));
-        if (unprivileged && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 || setresuid(kUser, kUser, kUser) != 0))
-            skip(std::string("cannot drop privileges: ") + std::strerror(errno));
-        WritePrivateProfileString(nullptr, nullptr, nullptr, "tamboro.ini");
-        std::string found = body();
-        if (write(result[1], found.data(), found.size()) < 0) _exit(3);
-        _exit(0);
-    }
-    close(result[1]);
-    close(err[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ChildRun run;
-    run.failures = Drain(result[0]);
-    run.err = Drain(err[0]);
-    if (run.failures.starts_with("skip:")) run.skipped = run.failures.substr(5), run.failures.clear();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.failures += " child ended badly: " + std::to_string(status);
-    return run;
-}
-
-#define EXPECT_CHILD_OK(run)                                       \
-    do {                                                           \
-        ChildRun r_ = (run);                                       \
-        if (!r_.skipped.empty()) GTEST_SKIP() << r_.skipped;       \
-        EXPECT_EQ(r_.failures, "") << "stderr: " << r_.err;        \
-    } while (0)
-
-std::string Check(bool ok, const std::string& what) { return ok ? "" : what + "; "; }
-
-std::string Value(const char* section, const char* key) {
-    char buf[256];
-    GetPrivateProfileString(section, key, "(none)", buf, sizeof buf, "tamboro.ini");
-    return buf;
-}
 
 // ---- Lists ---------------------------------------------------------------------
 

@@ -495,17 +495,17 @@ TEST_F(Installer, EveryMenuEntryMadeStartsTheInstalledPlayer) {
         int rc = std::system(("desktop-file-validate '" + entryFile + "' >/dev/null").c_str());
         EXPECT_EQ(rc, 0) << ReadFile(entryFile);
 
-        const std::string fifo = root.File("devlog.fifo");
-        fs::remove(fifo);
-        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        WriteFile(root.File("player.txt"), "wait 500\ndump " + root.File("player.json") + "\n");
-        fs::remove(root.File("player.json"));
+        // The player runs headless in real time until it is told to end,
+        // so that the running process can be looked at.
+        const std::string devlog = root.File("devlog.txt");
+        fs::remove(devlog);
         pid_t launcher = fork();
         if (launcher == 0) {
             unsetenv("TAMBORO_ROOT");
-            setenv("TAMBORO_SCRIPT", root.File("player.txt").c_str(), 1);
+            unsetenv("TAMBORO_SCRIPT");
+            setenv("TAMBORO_HOST", "headless", 1);
             setenv("TAMBORO_CDROM", "demo", 1);
-            setenv("TAMBORO_DEVLOG", fifo.c_str(), 1);
+            setenv("TAMBORO_DEVLOG", devlog.c_str(), 1);
             execlp("gio", "gio", "launch", entryFile.c_str(), (char*)nullptr);
             _exit(127);
         }
@@ -522,18 +522,18 @@ TEST_F(Installer, EveryMenuEntryMadeStartsTheInstalledPlayer) {
             std::error_code ec;
             EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(p) + "/cwd", ec).string(), fs::canonical(folder).string());
         }
-        // The pipe read to its end lets the player go on and finish.
-        int fd = open(fifo.c_str(), players.empty() ? O_RDONLY | O_NONBLOCK : O_RDONLY);
-        char buffer[4096];
-        while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+        // It came up: it opened its drive.
+        bool opened = false;
+        for (int i = 0; i < 500 && !opened && !players.empty(); ++i) {
+            opened = ReadFile(devlog).find("OPEN TYPE=cdaudio") != std::string::npos;
+            if (!opened) usleep(20000);
         }
-        if (fd >= 0) close(fd);
-        for (int i = 0; i < 500 && !Running(exe).empty(); ++i) usleep(20000);
-        auto dump = host_tests::ReadDump(root.File("player.json"));
-        const Value* main = host_tests::FindWindow(dump, "TAMBORO");
-        ASSERT_TRUE(main) << "the player came up";
-        EXPECT_TRUE((*main)["visible"].b);
+        EXPECT_TRUE(opened) << "the player came up";
         EXPECT_TRUE(fs::exists(prefix + "/locks/TAMBORO.EXE.lock")) << "in the prefix the entry names";
+        // The end of a session ends it.
+        for (pid_t p : players) kill(p, SIGTERM);
+        for (int i = 0; i < 500 && !Running(exe).empty(); ++i) usleep(20000);
+        EXPECT_TRUE(Running(exe).empty()) << "the player ended at SIGTERM";
     }
 }
 

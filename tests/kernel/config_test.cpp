@@ -1,0 +1,82 @@
+// The paths the device log and the audio file go to, checked at start:
+// each case in a child process of its own (a refused setting ends the
+// process with code 2), unprivileged where the case is about permissions.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "kernel_test.h"
+#include "profile_child.h"
+
+namespace kernel_test {
+namespace {
+
+TEST_F(KernelTest, OutputPathsAreCheckedAtStartAndLeftAsTheyAre) {
+    struct OutputCase {
+        const char* what;
+        std::string path;    // ROOT/ stands for the prefix
+        bool unprivileged;   // checked as kUser
+        const char* refusal; // what the message says after the path, or null when it is taken
+    };
+    const std::string dir = root.File("out");
+    std::filesystem::create_directories(dir + "/sub");
+    std::filesystem::create_directories(dir + "/closed");
+    testing_support::WriteFile(dir + "/mine.log", "kept");
+    testing_support::WriteFile(dir + "/theirs.log", "kept");
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0666), 0);
+    for (const std::string& d : {root.path(), dir}) ASSERT_EQ(chown(d.c_str(), kUser, kUser), 0);
+    ASSERT_EQ(chown((dir + "/mine.log").c_str(), kUser, kUser), 0);
+    ASSERT_EQ(chmod((dir + "/theirs.log").c_str(), 0644), 0);  // root's
+    ASSERT_EQ(chmod((dir + "/closed").c_str(), 0755), 0);       // root's
+    const std::vector<OutputCase> cases = {
+        {"a file of one's own", dir + "/mine.log", true, nullptr},
+        {"a file to be made", dir + "/new.wav", true, nullptr},
+        {"a file that may not be written", dir + "/theirs.log", true, " cannot be written (Permission denied)"},
+        {"in a directory that may not be written", dir + "/closed/new.log", true,
+         " cannot be made (Permission denied)"},
+        {"in a directory that does not exist", dir + "/none/new.log", false, " cannot be made (No such file or directory)"},
+        {"a directory", dir + "/sub", false, " is a directory"},
+        {"a pipe", dir + "/fifo", false, " is a pipe"},
+        {"a device that is always full", "/dev/full", false, " is a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("TAMBORO_DEVLOG", c.path.c_str(), 1);
+        int err[2];
+        ASSERT_EQ(pipe(err), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            dup2(err[1], 2);
+            if (c.unprivileged && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
+                                   setresuid(kUser, kUser, kUser) != 0))
+                _exit(4);
+            plat::CheckOutputSetting("TAMBORO_DEVLOG");
+            _exit(0);
+        }
+        close(err[1]);
+        std::string message = Drain(err[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        ASSERT_NE(WEXITSTATUS(status), 4) << "cannot drop privileges";
+        if (c.refusal) {
+            EXPECT_EQ(WEXITSTATUS(status), 2);
+            EXPECT_NE(message.find("TAMBORO_DEVLOG: " + c.path + c.refusal +
+                                   "; it must be a regular file, or one that can be made"),
+                      std::string::npos)
+                << message;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << message;
+        }
+    }
+    unsetenv("TAMBORO_DEVLOG");
+    // Nothing was made or changed.
+    EXPECT_FALSE(std::filesystem::exists(dir + "/new.wav"));
+    EXPECT_EQ(testing_support::ReadFile(dir + "/mine.log"), "kept");
+    EXPECT_EQ(testing_support::ReadFile(dir + "/theirs.log"), "kept");
+}
+
+}  // namespace
+}  // namespace kernel_test
