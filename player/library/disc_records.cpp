@@ -28,31 +28,38 @@ void ErrorBox(HWND window, LPCSTR text) {
     MessageBox(window, text, "Error", MB_OK | MB_ICONSTOP);
 }
 
-// A disc the settings file has no section for takes the names it carries
-// (its CD-TEXT) instead; a section, even one naming nothing, always wins.
-bool FileKnowsDisc() {
-    char keys[4];
-    return GetPrivateProfileString(discState.discId, nullptr, "", keys, sizeof keys, SETTINGS_FILE) > 0;
+// The file holds the disc's names once the user stored them: the names
+// dialog's OK always writes `name`, and from then on every name comes from
+// the file (an empty `name` included). Until then the disc's own names
+// (its CD-TEXT) are in force, also when its section was made by other
+// stores (a program, the options, the volume settings), which would
+// otherwise take away names the user saw and never changed; where the
+// disc carries no text, the file's own read stands, as for any disc.
+bool FileHoldsNames() {
+    // Two reads with different defaults agree only when the key exists.
+    char a[4], b[4];
+    ReadSettingText(discState.discId, "name", "#a", a, sizeof a);
+    ReadSettingText(discState.discId, "name", "#b", b, sizeof b);
+    return std::strcmp(a, b) == 0;
 }
 
-// The disc's own name of `track` (0: the disc's title), or `fallback`.
-int ReadCarriedText(DWORD what, DWORD track, LPCSTR fallback, LPSTR out, int size) {
-    if (!QueryCdText(deviceId, what, track, out, size) || !out[0]) lstrcpyn(out, fallback, size);
-    return lstrlen(out);
+// The disc's own text (`track` 0: the disc's), else the file's `key` read
+// with `fallback` as its default; the number of characters delivered.
+int ReadName(bool fromFile, DWORD what, DWORD track, LPCSTR key, LPCSTR fallback, LPSTR out,
+             int size) {
+    if (!fromFile && QueryCdText(deviceId, what, track, out, size) && out[0]) return lstrlen(out);
+    return ReadSettingText(discState.discId, key, fallback, out, size);
 }
 
-// The disc's name and author: from its section, else from the disc.
-int ReadDiscTexts(bool known) {
+// The disc's name and author.
+int ReadDiscTexts(bool fromFile) {
     DiscState& s = discState;
-    if (!known) {
-        ReadCarriedText(MCI_CDA_INFO_PERFORMER, 0, "", s.discAuthor, DISC_TEXT_MAX + 1);
-        return ReadCarriedText(MCI_CDA_INFO_TITLE, 0, "Untitled", s.discName, DISC_TEXT_MAX + 1);
-    }
-    ReadSettingText(s.discId, "author", "", s.discAuthor, DISC_TEXT_MAX + 1);
-    return ReadSettingText(s.discId, "name", "Untitled", s.discName, DISC_TEXT_MAX + 1);
+    ReadName(fromFile, MCI_CDA_INFO_PERFORMER, 0, "author", "", s.discAuthor, DISC_TEXT_MAX + 1);
+    return ReadName(fromFile, MCI_CDA_INFO_TITLE, 0, "name", "Untitled", s.discName,
+                    DISC_TEXT_MAX + 1);
 }
 
-void LoadTrackTable(int nameLength, bool known) {
+void LoadTrackTable(int nameLength, bool fromFile) {
     DiscState& s = discState;
     LPSTR table = (LPSTR)GlobalLock(trackTable);
     if (!table) return;
@@ -64,12 +71,9 @@ void LoadTrackTable(int nameLength, bool known) {
         char prefix[24];
         wsprintf(prefix, "(%s) - ", number);
         lstrcpyn(record->text, prefix, TRACK_PREFIX_LENGTH + 1);
-        if (!known)
-            ReadCarriedText(MCI_CDA_INFO_TITLE, (DWORD)n, "", record->text + TRACK_PREFIX_LENGTH,
-                            DISC_TEXT_MAX + 1);
-        else if (nameLength > 0)
-            ReadSettingText(s.discId, number, "", record->text + TRACK_PREFIX_LENGTH,
-                            DISC_TEXT_MAX + 1);
+        if (nameLength > 0 || !fromFile)
+            ReadName(fromFile, MCI_CDA_INFO_TITLE, (DWORD)n, number, "",
+                     record->text + TRACK_PREFIX_LENGTH, DISC_TEXT_MAX + 1);
     }
     GlobalUnlock(trackTable);
 }
@@ -99,12 +103,12 @@ void LoadDiscRecords(HWND window) {
             ErrorBox(window, "Can't Allocate Needed Memory For Track Data");
             return;  // the program array is not built either
         }
-        const bool known = FileKnowsDisc();
-        const int nameLength = ReadDiscTexts(known);
+        const bool fromFile = FileHoldsNames();
+        const int nameLength = ReadDiscTexts(fromFile);
         ReadSettingText(s.discId, "catogory", "", s.discCategory, DISC_SHORT_MAX + 1);
         ReadSettingText(s.discId, "location", "", s.discLocation, DISC_SHORT_MAX + 1);
         // A section holding an empty name keeps its track names unread.
-        LoadTrackTable(nameLength, known);
+        LoadTrackTable(nameLength, fromFile);
     }
 
     if (!programArray) {
@@ -137,15 +141,15 @@ void FreeDiscRecords() {
 void RereadDiscNames() {
     DiscState& s = discState;
     if (!trackTable) return;
-    const bool known = FileKnowsDisc();
-    const int nameLength = ReadDiscTexts(known);
+    const bool fromFile = FileHoldsNames();
+    const int nameLength = ReadDiscTexts(fromFile);
     ReadSettingText(s.discId, "catogory", "", s.discCategory, DISC_SHORT_MAX + 1);
     ReadSettingText(s.discId, "location", "", s.discLocation, DISC_SHORT_MAX + 1);
     if (LPSTR table = (LPSTR)GlobalLock(trackTable)) {
         std::memset(table, 0, (size_t)s.trackCount * sizeof(TrackRecord));
         GlobalUnlock(trackTable);
     }
-    LoadTrackTable(nameLength, known);
+    LoadTrackTable(nameLength, fromFile);
 }
 
 uint16_t ProgramEntry(uint32_t index) {

@@ -261,10 +261,22 @@ void OnListNotification(HWND dialog, int code) {
     }
 }
 
+// The dialog ends: it leaves the screen at once, and the player may open
+// a names dialog again at once. Its run returns only when a dialog opened
+// from it with no owner (the program editor) has closed; until then the
+// ended dialog's window stays hidden and nothing of it is used again, so
+// a new names dialog, opened meanwhile from the face, takes the dialogs'
+// state over (it opens and ends above the ended one's run, which only
+// clears that state when it returns).
+void EndNames(HWND dialog, int result) {
+    EndDialog(dialog, result);
+    namesOpen = FALSE;
+}
+
 // OK, and the cancel command of Escape and Close, which store like OK.
 void OnOk(HWND dialog) {
     if (!viewOnly && trackNamesChanged) StoreEdits(dialog);
-    EndDialog(dialog, 1);
+    EndNames(dialog, 1);
 }
 
 }  // namespace
@@ -334,7 +346,7 @@ BOOL TrackNamesDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 case IDC_NAMES_OK:
                 case IDCANCEL: OnOk(dialog); break;
                 // Nothing outside the dialog was changed: nothing to undo.
-                case IDC_NAMES_CANCEL: EndDialog(dialog, 0); break;
+                case IDC_NAMES_CANCEL: EndNames(dialog, 0); break;
             }
             return 0;
         }

@@ -276,11 +276,14 @@ TEST_F(DialogDiscTest, OkAfterTheProgramButtonStoresTheNamesOnce) {
 
 // Escape on the names dialog while its editor is open: the dialog goes at
 // once, its owner comes back, and its edits are stored as Escape stores
-// them. (The key goes through the editor's own message loop, so it stands
-// in the lines that close the editor's visit.)
+// them; the face's title opens the names dialog anew at once, with what
+// was stored. (The key goes through the editor's own message loop, so it
+// stands in the lines that close the editor's visit.)
 TEST_F(DialogDiscTest, ANamesDialogEndedWhileItsEditorIsOpenGoesAtOnce) {
     Start(kThree);
-    bool checked = false;
+    bool checked = false, reopened = false;
+    const FaceControl& t = faceControls[FACE_TITLE];
+    const std::string title = "click " + At((t.left + t.right) / 2, (t.top + t.bottom) / 2);
     WithKey("K", [&] {
         TypeInto(kNames, IDC_NAMES_DISCNAME, "Gone");
         WhileClicked(kNames, IDC_NAMES_PROGRAM, [&] {
@@ -292,14 +295,23 @@ TEST_F(DialogDiscTest, ANamesDialogEndedWhileItsEditorIsOpenGoesAtOnce) {
                 EXPECT_TRUE(IsOpen(kEditor));
                 EXPECT_TRUE(IsWindowEnabled(mainWindow)) << "its owner is back";
                 EXPECT_STREQ(S().discName, "Gone");
+                WhileOpen(title, [&] {
+                    reopened = IsOpen(kNames);
+                    if (!reopened) return;
+                    EXPECT_EQ(Text(kNames, IDC_NAMES_DISCNAME), "Gone");
+                    TypeInto(kNames, IDC_NAMES_LOCATION, "Shelf");
+                    ClickId(kNames, IDC_NAMES_OK);
+                });
                 ClickId(kEditor, IDC_PROGRAM_CANCEL);
             });
         }, "key ESCAPE\nwait 5\n");
     });
     EXPECT_TRUE(checked);
+    EXPECT_TRUE(reopened) << "the title opens the names dialog again";
     EXPECT_FALSE(IsOpen(kNames));
     EXPECT_FALSE(IsOpen(kEditor));
-    EXPECT_EQ(Ini(), CrLf({Section(), "name=Gone", " 1=", " 2=", " 3="}));
+    EXPECT_EQ(Ini(), CrLf({Section(), "name=Gone", " 1=", " 2=", " 3=", "location=Shelf"}));
+    EXPECT_STREQ(S().discLocation, "Shelf");
 }
 
 // ---- The Library and the names stored after a mark -------------------------

@@ -1,12 +1,14 @@
 // The names a disc carries (its CD-TEXT, a cue sheet's TITLE and PERFORMER
-// lines): shown for a disc the settings file does not know, in the
+// lines): shown for a disc whose names the settings file does not hold, in the
 // programs' code page, cleaned and cut; never written until the user
-// stores them; a section of the file always wins.
+// stores them; once the file holds names for the disc, they win.
 #include "library_fixture.h"
 
 #include <mmsystem.h>
 
 #include "library/disc_records.h"
+#include "library/options_dialog.h"
+#include "library/program_editor.h"
 #include "library/track_names_dialog.h"
 #include "playback/disc_state.h"
 
@@ -122,7 +124,7 @@ TEST_F(DiscTextTest, ASectionOfTheFileWinsAndCancelGoesBackToTheCarriedNames) {
     StartWith("disc.cue", Cue("TITLE \"Carried\"\r\nPERFORMER \"Someone\"\r\n", {"\"One\"", "\"Two\""}));
     ASSERT_STREQ(S().discName, "Carried");
 
-    // A section, even one that names no track, wins over the disc.
+    // A section holding a name, even one that names no track, wins over the disc.
     WriteIni("[" + std::string(S().discId) + "]\r\nname=Mine\r\n");
     FreeDiscRecords();
     LoadDiscRecords(mainWindow);
@@ -145,6 +147,53 @@ TEST_F(DiscTextTest, ASectionOfTheFileWinsAndCancelGoesBackToTheCarriedNames) {
     EXPECT_EQ(Track(1), "One");
     EXPECT_STREQ(S().discName, "Carried");
     EXPECT_EQ(Ini(), "");
+}
+
+// The file takes over a disc's names once the user stored names (the names
+// dialog's OK always writes `name`). A section that other stores made (a
+// program, the options, the volume settings) leaves the names the disc
+// carries in force, also across the reload that playing the new program
+// brings; the names are not written for it.
+TEST_F(DiscTextTest, ASectionWithoutANameLeavesTheCarriedNames) {
+    StartWith("disc.cue", Cue("TITLE \"Carried\"\r\nPERFORMER \"Someone\"\r\n", {"\"One\"", "\"Two\""}));
+    ASSERT_STREQ(S().discName, "Carried");
+    const std::string editor = "CD Program", options = "Options";
+    WithKey("G", [&] {
+        ClickId(editor, IDC_PROGRAM_ADD);
+        ClickId(editor, IDC_PROGRAM_OK);
+    });
+    WithKey("O", [&] {
+        ClickId(options, IDC_OPT_PLAYPROGRAM);
+        ClickId(options, IDC_OPT_OK);
+    });
+    ASSERT_NE(Ini().find("program=01"), std::string::npos) << Ini();
+    EXPECT_EQ(Ini().find("name="), std::string::npos) << Ini();
+    EXPECT_STREQ(S().discName, "Carried");
+    EXPECT_STREQ(S().discAuthor, "Someone");
+    EXPECT_EQ(Track(1), "One");
+    EXPECT_EQ(Track(2), "Two");
+
+    // Sections as those stores leave them, and the one key that hands the
+    // names to the file.
+    const std::string id = S().discId;
+    const struct {
+        std::string keys;
+        const char* name;
+        const char* track1;
+    } sections[] = {
+        {"setlocal=1\r\nvolleft=5\r\nvolright=5\r\n", "Carried", "One"},
+        {"startup=0\r\nrepeat=1\r\nscantime=5\r\n", "Carried", "One"},
+        {"author=Hand\r\n 1=Hand One\r\n", "Carried", "One"},
+        {"name=Stored\r\n", "Stored", ""},
+        {"name=\r\n 1=Unread\r\n", "", ""},
+    };
+    for (const auto& c : sections) {
+        WriteIni("[" + id + "]\r\n" + c.keys);
+        FreeDiscRecords();
+        LoadDiscRecords(mainWindow);
+        EXPECT_STREQ(S().discName, c.name) << c.keys;
+        EXPECT_EQ(Track(1), c.track1) << c.keys;
+    }
 }
 
 // Sheets as people (and hostile people) write them: the texts arrive in
