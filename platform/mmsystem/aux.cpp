@@ -159,6 +159,7 @@ UINT auxSetVolume(UINT uDeviceID, DWORD dwVolume) {
         // A mono device keeps the low word only.
         d->volume = d->control == plat::mm::Control::Mono ? (dwVolume & 0xFFFF) : dwVolume;
         if (cd) plat::drives::CdLevelChanged();
+        if (cd) plat::mm::CdAudioChanged();
     }
     DevLog("AUX SETVOLUME DEV=" + std::to_string(uDeviceID) + " " + plat::mm::Hex(dwVolume) + " -> " +
            std::to_string(result));

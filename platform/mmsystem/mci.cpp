@@ -122,19 +122,30 @@ void Publish(Drive* drive) {
         }
     }
     Shared& shared = Snapshot();
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    shared.snapshot = std::move(snap);
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.snapshot = std::move(snap);
+    }
+    CdAudioChanged();
 }
 
 // A play that ends between commands: the copy stops where the play ended.
 void PublishPlayEnd(bool reached) {
     Shared& shared = Snapshot();
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    CdAudioSnapshot& snap = shared.snapshot;
-    if (snap.mode != CdAudioSnapshot::Mode::Playing) return;
-    snap.position = reached ? snap.playTo : snap.PositionNow(plat::Now());
-    snap.clock = plat::Now();
-    snap.mode = CdAudioSnapshot::Mode::Stopped;
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        CdAudioSnapshot& snap = shared.snapshot;
+        if (snap.mode != CdAudioSnapshot::Mode::Playing) return;
+        snap.position = reached ? snap.playTo : snap.PositionNow(plat::Now());
+        snap.clock = plat::Now();
+        snap.mode = CdAudioSnapshot::Mode::Stopped;
+    }
+    CdAudioChanged();
+}
+
+std::function<void()>& Watcher() {
+    static std::function<void()> watcher;
+    return watcher;
 }
 
 Drive* TheDrive() {
@@ -625,6 +636,12 @@ void WatchCdAudio() {
     Snapshot();  // made before the first reader
     S().watched = true;
     if (!S().devices.empty()) Publish(plat::drives::Current());
+}
+
+void SetCdAudioWatcher(std::function<void()> changed) { Watcher() = std::move(changed); }
+
+void CdAudioChanged() {
+    if (Watcher()) Watcher()();
 }
 
 CdAudioSnapshot CdAudioState() {

@@ -51,5 +51,9 @@ struct CdAudioSnapshot {
 };
 void WatchCdAudio();
 CdAudioSnapshot CdAudioState();
+// `changed` is called (on the program's thread, quickly: it may only wake
+// another thread) after the copy or the CD-audio level changed.
+void SetCdAudioWatcher(std::function<void()> changed);
+void CdAudioChanged();  // calls it
 
 }  // namespace plat::mm

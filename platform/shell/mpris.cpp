@@ -14,10 +14,14 @@
 #include <windows.h>
 
 #include <systemd/sd-bus.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <ctime>
 #include <cctype>
 #include <chrono>
 #include <functional>
@@ -61,10 +65,20 @@ struct Service {
     DiscShown shown;
     uint64_t version = 0;  // moves on with every change of the above
     std::atomic<bool> stop{false};
+    // Written to wake the bus thread: something it shows changed, or the
+    // program ends. Between those the thread sleeps.
+    int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     std::thread thread;
+    void Wake() {
+        const uint64_t one = 1;
+        if (wake >= 0 && write(wake, &one, sizeof one) < 0) {
+        }  // full: it is awake already
+    }
     ~Service() {
         stop = true;
+        Wake();
         if (thread.joinable()) thread.join();
+        if (wake >= 0) close(wake);
     }
 };
 
@@ -368,14 +382,21 @@ struct Watch {
     uint32_t lastClock = 0;
     bool first = true;
 
-    void Look(sd_bus* bus, Service* s) {
+    // Tells what changed since the last look; the milliseconds until the
+    // playing track ends (when the shown track changes by itself), else -1.
+    int Look(sd_bus* bus, Service* s) {
         const Shown now = Show(s);
         const uint32_t clock = plat::Now();
+        int until = -1;
+        if (std::string(now.status) == "Playing" && now.track != 0) {
+            const uint32_t end = now.trackStart + now.trackLength;
+            until = end > now.position ? int((end - now.position) * 1000 / kFps) + 20 : 20;
+        }
         if (first) {
             first = false;
             last = now;
             lastClock = clock;
-            return;
+            return until;
         }
         std::vector<const char*> player, root;
         if (std::string(now.status) != last.status) player.push_back("PlaybackStatus");
@@ -409,6 +430,7 @@ struct Watch {
         }
         last = now;
         lastClock = clock;
+        return until;
     }
 };
 
@@ -446,10 +468,26 @@ void ServeOnce(Service* s) {
         int r = sd_bus_process(bus, nullptr);
         if (r < 0) break;  // the bus went away
         if (r > 0) continue;
-        watch.Look(bus, s);
-        // Woken by a request, or after a tenth of a second to look for
-        // changes and for the end of the program.
-        if (sd_bus_wait(bus, 100000) < 0) break;
+        const int untilChange = watch.Look(bus, s);
+        // Woken by a request, a change the program made, the track a play
+        // reaches next, or the end of the program; nothing else.
+        uint64_t usec = UINT64_MAX;
+        sd_bus_get_timeout(bus, &usec);
+        int timeout = untilChange;
+        if (usec != UINT64_MAX) {
+            timespec ts{};
+            clock_gettime(CLOCK_MONOTONIC, &ts);  // the bus's timeouts are on this clock
+            const uint64_t now = uint64_t(ts.tv_sec) * 1000000 + uint64_t(ts.tv_nsec) / 1000;
+            const int busMs = usec > now ? int(std::min<uint64_t>((usec - now + 999) / 1000, 60000)) : 0;
+            timeout = timeout < 0 ? busMs : std::min(timeout, busMs);
+        }
+        pollfd fds[2] = {{sd_bus_get_fd(bus), short(sd_bus_get_events(bus)), 0}, {s->wake, POLLIN, 0}};
+        if (poll(fds, 2, timeout) < 0 && errno != EINTR) break;
+        if (fds[1].revents & POLLIN) {
+            uint64_t count;
+            if (read(s->wake, &count, sizeof count) < 0) {
+            }
+        }
     }
     // Closed without flushing: a bus that stopped answering must not hold
     // the end of the program.
@@ -459,9 +497,15 @@ void ServeOnce(Service* s) {
 void Serve(Service* s) {
     while (!s->stop) {
         ServeOnce(s);
-        for (auto waited = std::chrono::milliseconds(0); !s->stop && waited < kRetry;
-             waited += std::chrono::milliseconds(100))
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // No bus, or it went away: looked for again after a while, unless
+        // the program ends first.
+        pollfd wake{s->wake, POLLIN, 0};
+        const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(kRetry).count());
+        if (!s->stop && poll(&wake, 1, ms) > 0) {
+            uint64_t count;
+            if (read(s->wake, &count, sizeof count) < 0) {
+            }
+        }
     }
 }
 
@@ -502,6 +546,11 @@ BOOL RegisterMediaControls(HWND hwnd) {
         if (window != s->window || caption == s->identity) return;
         s->identity = caption;
         ++s->version;
+        s->Wake();
+    });
+    // What the drive does, and the level, wake the bus thread to tell it.
+    plat::mm::SetCdAudioWatcher([] {
+        if (Service* s = TheService().get()) s->Wake();
     });
     return TRUE;
 }
@@ -528,6 +577,7 @@ BOOL SetMediaControlsInfo(HWND hwnd, const MEDIACONTROLSINFO* info) {
         old.repeat != shown.repeat) {
         s->shown = std::move(shown);
         ++s->version;
+        s->Wake();
     }
     return TRUE;
 }
