@@ -122,11 +122,18 @@ void Publish(Drive* drive) {
         }
     }
     Shared& shared = Snapshot();
+    bool changed;
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
+        // Only what a reader could not have foreseen counts as a change: a
+        // play that goes on as it went (a status query) is none.
+        const CdAudioSnapshot& was = shared.snapshot;
+        const int64_t drift = int64_t(snap.position) - int64_t(was.PositionNow(snap.clock));
+        changed = was.mode != snap.mode || was.trackStarts != snap.trackStarts || was.leadOut != snap.leadOut ||
+                  was.playTo != snap.playTo || drift > int64_t(kFps) / 4 || drift < -int64_t(kFps) / 4;
         shared.snapshot = std::move(snap);
     }
-    CdAudioChanged();
+    if (changed) CdAudioChanged();
 }
 
 // A play that ends between commands: the copy stops where the play ended.

@@ -498,12 +498,17 @@ void Serve(Service* s) {
     while (!s->stop) {
         ServeOnce(s);
         // No bus, or it went away: looked for again after a while, unless
-        // the program ends first.
-        pollfd wake{s->wake, POLLIN, 0};
-        const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(kRetry).count());
-        if (!s->stop && poll(&wake, 1, ms) > 0) {
-            uint64_t count;
-            if (read(s->wake, &count, sizeof count) < 0) {
+        // the program ends first (what else wakes the thread meanwhile
+        // waits for the bus).
+        const auto until = std::chrono::steady_clock::now() + kRetry;
+        while (!s->stop) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd wake{s->wake, POLLIN, 0};
+            if (poll(&wake, 1, int(left.count()) + 1) > 0) {
+                uint64_t count;
+                if (read(s->wake, &count, sizeof count) < 0) {
+                }
             }
         }
     }
