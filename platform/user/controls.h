@@ -45,6 +45,12 @@ void NotifyParent(HWND control, WORD code);
 // including, the next child with WS_GROUP after it.
 void GroupRange(const std::vector<HWND>& kids, size_t at, size_t* first, size_t* last);
 
+// The dialog manager's view of its controls (dialog_navigation.cpp): one
+// that is visible and enabled, a radio button, a dialog's children in order.
+bool Usable(const Window* c);
+bool IsRadioButton(const Window* c);
+std::vector<HWND> ChildList(HWND dialog);
+
 // A control took the focus: the dialog remembers it, and the default push
 // button follows (a focused push button is the default while it has the
 // focus, the template's default otherwise).
