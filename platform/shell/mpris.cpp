@@ -121,11 +121,25 @@ Shown Show(Service* s) {
     shown.album = d.album;
     shown.artist = d.artist;
     if (shown.track >= 1 && shown.track <= (int)d.titles.size()) shown.title = d.titles[shown.track - 1];
-    // The play order decides what comes next: nothing after its last entry
-    // unless it starts again.
+    // Next and Previous step from the entry in play, and the program takes
+    // them only while the drive plays it (stopped, paused, fast forwarding
+    // or rewinding -- the drive is paused then -- it refuses them); nothing
+    // past either end of the play order unless it starts again (Previous
+    // on its first entry then plays that entry anew). The entry is the one
+    // the program last named if the drive plays its track, else the first
+    // entry of the track the drive plays: the program hands its state over
+    // at its repaints and disc polls, the drive's is read now.
     const int count = (int)d.order.size();
-    shown.canNext = count > 0 && (d.repeat || d.current < count - 1);
-    shown.canPrevious = count > 0;
+    int entry = -1;
+    if (snap.mode == CdAudioSnapshot::Mode::Playing && shown.track >= 1) {
+        if (d.current >= 0 && d.current < count && d.order[d.current] == shown.track)
+            entry = d.current;
+        else
+            for (int i = 0; i < count && entry < 0; ++i)
+                if (d.order[i] == shown.track) entry = i;
+    }
+    shown.canNext = entry >= 0 && (d.repeat || entry < count - 1);
+    shown.canPrevious = entry >= 0 && (d.repeat || entry > 0);
     return shown;
 }
 
