@@ -4,7 +4,7 @@
 //
 // The bus is served on a thread of its own, which never calls program code
 // and never waits on the bus: a request becomes the media key's down and
-// up (or a WM_MEDIASEEK / WM_MEDIAVOLUME message), handed to the program's
+// up (or a WM_MEDIASEEK / WM_MEDIAVOLUME / WM_MEDIALOOP message), handed to the program's
 // thread (plat::ScheduleAt), so the program takes it as it takes the
 // keyboard's key. What the service shows comes from the cdaudio device's
 // copy of what it knows (mm::CdAudioState), never from a call to the
@@ -328,6 +328,27 @@ int SetVolume(sd_bus*, const char*, const char*, const char*, sd_bus_message* va
     return 0;
 }
 
+// The play order starts again at its end, or stops there: the whole
+// order or nothing, so a loop of one track is not offered.
+int SetLoop(sd_bus*, const char*, const char*, const char*, sd_bus_message* value, void* data, sd_bus_error* error) {
+    const char* status = nullptr;
+    int r = sd_bus_message_read(value, "s", &status);
+    if (r < 0) return r;
+    const std::string asked = status;
+    if (asked != "Playlist" && asked != "None") {
+        if (asked == "Track")
+            return sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED,
+                                    "The player repeats the whole play order or nothing.");
+        return sd_bus_error_setf(error, SD_BUS_ERROR_INVALID_ARGS, "No loop status '%s'.", status);
+    }
+    const WPARAM repeat = asked == "Playlist" ? 1 : 0;
+    HWND window = WindowOf(data);
+    OnProgramThread([window, repeat] {
+        if (IsWindow(window)) PostMessage(window, WM_MEDIALOOP, repeat, 0);
+    });
+    return 0;
+}
+
 constexpr uint64_t kConst = SD_BUS_VTABLE_PROPERTY_CONST;
 constexpr uint64_t kChanges = SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE;
 
@@ -358,7 +379,7 @@ const sd_bus_vtable kPlayerTable[] = {
     SD_BUS_METHOD("OpenUri", "s", "", OnOpenUri, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_SIGNAL("Seeked", "x", 0),
     SD_BUS_PROPERTY("PlaybackStatus", "s", GetStatus, 0, kChanges),
-    SD_BUS_PROPERTY("LoopStatus", "s", GetLoop, 0, kChanges),
+    SD_BUS_WRITABLE_PROPERTY("LoopStatus", "s", GetLoop, SetLoop, 0, kChanges | SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_PROPERTY("Metadata", "a{sv}", GetMetadata, 0, kChanges),
     SD_BUS_WRITABLE_PROPERTY("Volume", "d", GetVolume, SetVolume, 0, kChanges | SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_PROPERTY("Position", "x", GetPosition, 0, 0),

@@ -374,6 +374,54 @@ TEST(MediaControls, NextAndPreviousAreOfferedWhereThePlayerTakesThem) {
     }
 }
 
+// LoopStatus set from the desktop is the disc's repeat option, stored as
+// the Options dialog stores it; a loop of one track is not offered.
+TEST(MediaControls, LoopStatusSetsTheDiscsRepeat) {
+    if (!Have("dbus-daemon") || !Have("playerctl") || !Have("busctl"))
+        GTEST_SKIP() << "dbus-daemon, busctl or playerctl is not installed";
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "the private session bus did not start";
+    const std::string env = "DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "' ";
+    testing_support::TempRoot root;
+    RunningPlayer player(root, bus.address(), NamedImage(root));
+    auto ctl = [&](const std::string& args) { return Output(env + "playerctl -p tamboro " + args); };
+    ASSERT_TRUE(Eventually([&] { return ctl("status") == "Stopped"; }))
+        << testing_support::ReadFile(root.File("stderr.txt"));
+    const std::string settings = root.File("drive_c/WINDOWS/tamboro.ini");
+    struct Case {
+        const char* asked;
+        const char* shown;  // LoopStatus afterwards
+        const char* stored; // the disc's section afterwards ("" for none)
+    };
+    const Case kCases[] = {
+        {"Playlist", "Playlist", "[7684]\r\nrepeat=1\r\n"},
+        {"Track", "Playlist", "[7684]\r\nrepeat=1\r\n"},  // refused
+        {"None", "None", "[7684]\r\nrepeat=0\r\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.asked);
+        ctl(std::string("loop ") + c.asked);
+        EXPECT_TRUE(Eventually([&] { return ctl("loop") == c.shown; }, 5)) << ctl("loop");
+        EXPECT_TRUE(Eventually([&] { return testing_support::ReadFile(settings).find(c.stored) != std::string::npos; },
+                               3))
+            << testing_support::ReadFile(settings);
+    }
+    // The refusal is an error the client sees.
+    EXPECT_NE(std::system((env + "busctl --user set-property org.mpris.MediaPlayer2.tamboro /org/mpris/MediaPlayer2 "
+                                 "org.mpris.MediaPlayer2.Player LoopStatus s Track >/dev/null 2>&1").c_str()),
+              0);
+    // With repeat the last entry has a next one: the first.
+    ctl("loop Playlist");
+    ctl("play");
+    ASSERT_TRUE(Eventually([&] { return ctl("metadata xesam:trackNumber") == "1"; }, 5));
+    for (const char* track : {"2", "3"}) {
+        ctl("next");
+        ASSERT_TRUE(Eventually([&] { return ctl("metadata xesam:trackNumber") == track; }, 5)) << player.Log();
+    }
+    ctl("next");
+    EXPECT_TRUE(Eventually([&] { return ctl("metadata xesam:trackNumber") == "1"; }, 5)) << player.Log();
+}
+
 // Every member the interfaces require, with its type, as busctl reads the
 // service's own description of itself.
 TEST(MediaControls, TheServiceHasEveryMemberOfTheInterfaces) {
@@ -405,7 +453,7 @@ TEST(MediaControls, TheServiceHasEveryMemberOfTheInterfaces) {
         {".Stop", "method", "-", false},           {".Play", "method", "-", false},
         {".Seek", "method", "x", false},           {".SetPosition", "method", "ox", false},
         {".OpenUri", "method", "s", false},        {".Seeked", "signal", "x", false},
-        {".PlaybackStatus", "property", "s", false}, {".LoopStatus", "property", "s", false},
+        {".PlaybackStatus", "property", "s", false}, {".LoopStatus", "property", "s", true},
         {".Rate", "property", "d", false},         {".Metadata", "property", "a{sv}", false},
         {".Volume", "property", "d", true},        {".Position", "property", "x", false},
         {".MinimumRate", "property", "d", false},  {".MaximumRate", "property", "d", false},
