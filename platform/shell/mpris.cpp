@@ -59,7 +59,7 @@ struct Service {
     std::string identity;  // the window's caption, UTF-8
     std::string name;      // the program's name on the bus ("tamboro")
     DiscShown shown;
-    uint64_t version = 0;  // moves on with every change of the above
+    uint64_t version = 0;  // moves on with every change of `shown`
     std::atomic<bool> stop{false};
     std::thread thread;
     ~Service() {
@@ -95,6 +95,7 @@ struct Shown {
     bool canNext = false, canPrevious = false;
     bool repeat = false;
     std::string title, album, artist;
+    std::string identity;
     double volume = 1.0;
     uint64_t version = 0;
     // A track shows while the drive plays or pauses in it.
@@ -115,6 +116,7 @@ Shown Show(Service* s) {
     std::lock_guard<std::mutex> lock(s->mutex);
     const DiscShown& d = s->shown;
     shown.version = s->version;
+    shown.identity = s->identity;
     shown.disc = d.disc && snap.mode != CdAudioSnapshot::Mode::NoDisc;
     shown.repeat = d.repeat;
     if (!shown.disc) return shown;
@@ -414,7 +416,7 @@ struct Watch {
         }
         std::vector<const char*> player, root;
         if (std::string(now.status) != last.status) player.push_back("PlaybackStatus");
-        if (now.status != last.status || now.track != last.track || now.version != last.version ||
+        if (std::string(now.status) != last.status || now.track != last.track || now.version != last.version ||
             now.disc != last.disc)
             player.push_back("Metadata");
         if (now.canNext != last.canNext) player.push_back("CanGoNext");
@@ -423,7 +425,7 @@ struct Watch {
         if (now.TrackShown() != last.TrackShown()) player.push_back("CanSeek");
         if (now.repeat != last.repeat) player.push_back("LoopStatus");
         if (now.volume != last.volume) player.push_back("Volume");
-        if (now.version != last.version) root.push_back("Identity");
+        if (now.identity != last.identity) root.push_back("Identity");
         if (!player.empty()) {
             player.push_back(nullptr);
             sd_bus_emit_properties_changed_strv(bus, kPath, kPlayer, const_cast<char**>(player.data()));
@@ -523,9 +525,8 @@ BOOL RegisterMediaControls(HWND hwnd) {
         if (!s) return;
         const std::string caption = CaptionOf(window);
         std::lock_guard<std::mutex> lock(s->mutex);
-        if (window != s->window || caption == s->identity) return;
+        if (window != s->window) return;
         s->identity = caption;
-        ++s->version;
     });
     return TRUE;
 }

@@ -377,8 +377,8 @@ TEST(MediaControls, NextAndPreviousAreOfferedWhereThePlayerTakesThem) {
 // LoopStatus set from the desktop is the disc's repeat option, stored as
 // the Options dialog stores it; a loop of one track is not offered.
 TEST(MediaControls, LoopStatusSetsTheDiscsRepeat) {
-    if (!Have("dbus-daemon") || !Have("playerctl") || !Have("busctl"))
-        GTEST_SKIP() << "dbus-daemon, busctl or playerctl is not installed";
+    if (!Have("dbus-daemon") || !Have("playerctl") || !Have("busctl") || !Have("dbus-monitor"))
+        GTEST_SKIP() << "dbus-daemon, busctl, dbus-monitor or playerctl is not installed";
     PrivateBus bus;
     ASSERT_FALSE(bus.address().empty()) << "the private session bus did not start";
     const std::string env = "DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "' ";
@@ -388,6 +388,9 @@ TEST(MediaControls, LoopStatusSetsTheDiscsRepeat) {
     ASSERT_TRUE(Eventually([&] { return ctl("status") == "Stopped"; }))
         << testing_support::ReadFile(root.File("stderr.txt"));
     const std::string settings = root.File("drive_c/WINDOWS/tamboro.ini");
+    std::system((env + "timeout 20 dbus-monitor --session \"type='signal',member='PropertiesChanged'\" >'" +
+                 root.File("changes.txt") + "' 2>/dev/null &").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     struct Case {
         const char* asked;
         const char* shown;  // LoopStatus afterwards
@@ -406,6 +409,11 @@ TEST(MediaControls, LoopStatusSetsTheDiscsRepeat) {
                                3))
             << testing_support::ReadFile(settings);
     }
+    // The desktop is told of the change, and of nothing else: the
+    // program's name on the bus stayed as it was.
+    const std::string changes = testing_support::ReadFile(root.File("changes.txt"));
+    EXPECT_NE(changes.find("LoopStatus"), std::string::npos) << changes;
+    EXPECT_EQ(changes.find("Identity"), std::string::npos) << changes;
     // The refusal is an error the client sees.
     EXPECT_NE(std::system((env + "busctl --user set-property org.mpris.MediaPlayer2.tamboro /org/mpris/MediaPlayer2 "
                                  "org.mpris.MediaPlayer2.Player LoopStatus s Track >/dev/null 2>&1").c_str()),
