@@ -8,7 +8,7 @@ TAMBORO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick
   clang libclang-rt-14-dev
-  desktop-file-utils appstream man-db groff-base
+  desktop-file-utils appstream man-db groff-base libglib2.0-bin
   libsystemd-dev dbus playerctl systemd
 )
 
