@@ -554,9 +554,12 @@ BOOL SetMediaControlsInfo(HWND hwnd, const MEDIACONTROLSINFO* info);
 // the track shown, in seconds (the program moves there as its own position
 // control does, or ignores it where that control would). WM_MEDIAVOLUME:
 // wParam the level asked for, 0 (silent) to 0xFFFF (full), which the
-// program sets as its own volume controls would.
+// program sets as its own volume controls would. WM_MEDIALOOP: wParam 1
+// to start the play order again at its end, 0 to stop there (the
+// controls' LoopStatus), which the program sets as its own options would.
 #define WM_MEDIASEEK 0x0390
 #define WM_MEDIAVOLUME 0x0391
+#define WM_MEDIALOOP 0x0392
 HWND GetActiveWindow();
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();

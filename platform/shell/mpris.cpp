@@ -4,7 +4,7 @@
 //
 // The bus is served on a thread of its own, which never calls program code
 // and never waits on the bus: a request becomes the media key's down and
-// up (or a WM_MEDIASEEK / WM_MEDIAVOLUME message), handed to the program's
+// up (or a WM_MEDIASEEK / WM_MEDIAVOLUME / WM_MEDIALOOP message), handed to the program's
 // thread (plat::ScheduleAt), so the program takes it as it takes the
 // keyboard's key. What the service shows comes from the cdaudio device's
 // copy of what it knows (mm::CdAudioState), never from a call to the
@@ -63,7 +63,7 @@ struct Service {
     std::string identity;  // the window's caption, UTF-8
     std::string name;      // the program's name on the bus ("tamboro")
     DiscShown shown;
-    uint64_t version = 0;  // moves on with every change of the above
+    uint64_t version = 0;  // moves on with every change of `shown`
     std::atomic<bool> stop{false};
     // Written to wake the bus thread: something it shows changed, or the
     // program ends. Between those the thread sleeps.
@@ -109,6 +109,7 @@ struct Shown {
     bool canNext = false, canPrevious = false;
     bool repeat = false;
     std::string title, album, artist;
+    std::string identity;
     double volume = 1.0;
     uint64_t version = 0;
     // A track shows while the drive plays or pauses in it.
@@ -129,17 +130,32 @@ Shown Show(Service* s) {
     std::lock_guard<std::mutex> lock(s->mutex);
     const DiscShown& d = s->shown;
     shown.version = s->version;
+    shown.identity = s->identity;
     shown.disc = d.disc && snap.mode != CdAudioSnapshot::Mode::NoDisc;
     shown.repeat = d.repeat;
     if (!shown.disc) return shown;
     shown.album = d.album;
     shown.artist = d.artist;
     if (shown.track >= 1 && shown.track <= (int)d.titles.size()) shown.title = d.titles[shown.track - 1];
-    // The play order decides what comes next: nothing after its last entry
-    // unless it starts again.
+    // Next and Previous step from the entry in play, and the program takes
+    // them only while the drive plays it (stopped, paused, fast forwarding
+    // or rewinding -- the drive is paused then -- it refuses them); nothing
+    // past either end of the play order unless it starts again (Previous
+    // on its first entry then plays that entry anew). The entry is the one
+    // the program last named if the drive plays its track, else the first
+    // entry of the track the drive plays: the program hands its state over
+    // at its repaints and disc polls, the drive's is read now.
     const int count = (int)d.order.size();
-    shown.canNext = count > 0 && (d.repeat || d.current < count - 1);
-    shown.canPrevious = count > 0;
+    int entry = -1;
+    if (snap.mode == CdAudioSnapshot::Mode::Playing && shown.track >= 1) {
+        if (d.current >= 0 && d.current < count && d.order[d.current] == shown.track)
+            entry = d.current;
+        else
+            for (int i = 0; i < count && entry < 0; ++i)
+                if (d.order[i] == shown.track) entry = i;
+    }
+    shown.canNext = entry >= 0 && (d.repeat || entry < count - 1);
+    shown.canPrevious = entry >= 0 && (d.repeat || entry > 0);
     return shown;
 }
 
@@ -328,6 +344,27 @@ int SetVolume(sd_bus*, const char*, const char*, const char*, sd_bus_message* va
     return 0;
 }
 
+// The play order starts again at its end, or stops there: the whole
+// order or nothing, so a loop of one track is not offered.
+int SetLoop(sd_bus*, const char*, const char*, const char*, sd_bus_message* value, void* data, sd_bus_error* error) {
+    const char* status = nullptr;
+    int r = sd_bus_message_read(value, "s", &status);
+    if (r < 0) return r;
+    const std::string asked = status;
+    if (asked != "Playlist" && asked != "None") {
+        if (asked == "Track")
+            return sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED,
+                                    "The player repeats the whole play order or nothing.");
+        return sd_bus_error_setf(error, SD_BUS_ERROR_INVALID_ARGS, "No loop status '%s'.", status);
+    }
+    const WPARAM repeat = asked == "Playlist" ? 1 : 0;
+    HWND window = WindowOf(data);
+    OnProgramThread([window, repeat] {
+        if (IsWindow(window)) PostMessage(window, WM_MEDIALOOP, repeat, 0);
+    });
+    return 0;
+}
+
 constexpr uint64_t kConst = SD_BUS_VTABLE_PROPERTY_CONST;
 constexpr uint64_t kChanges = SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE;
 
@@ -358,7 +395,7 @@ const sd_bus_vtable kPlayerTable[] = {
     SD_BUS_METHOD("OpenUri", "s", "", OnOpenUri, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_SIGNAL("Seeked", "x", 0),
     SD_BUS_PROPERTY("PlaybackStatus", "s", GetStatus, 0, kChanges),
-    SD_BUS_PROPERTY("LoopStatus", "s", GetLoop, 0, kChanges),
+    SD_BUS_WRITABLE_PROPERTY("LoopStatus", "s", GetLoop, SetLoop, 0, kChanges | SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_PROPERTY("Metadata", "a{sv}", GetMetadata, 0, kChanges),
     SD_BUS_WRITABLE_PROPERTY("Volume", "d", GetVolume, SetVolume, 0, kChanges | SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_PROPERTY("Position", "x", GetPosition, 0, 0),
@@ -400,7 +437,7 @@ struct Watch {
         }
         std::vector<const char*> player, root;
         if (std::string(now.status) != last.status) player.push_back("PlaybackStatus");
-        if (now.status != last.status || now.track != last.track || now.version != last.version ||
+        if (std::string(now.status) != last.status || now.track != last.track || now.version != last.version ||
             now.disc != last.disc)
             player.push_back("Metadata");
         if (now.canNext != last.canNext) player.push_back("CanGoNext");
@@ -409,7 +446,7 @@ struct Watch {
         if (now.TrackShown() != last.TrackShown()) player.push_back("CanSeek");
         if (now.repeat != last.repeat) player.push_back("LoopStatus");
         if (now.volume != last.volume) player.push_back("Volume");
-        if (now.version != last.version) root.push_back("Identity");
+        if (now.identity != last.identity) root.push_back("Identity");
         if (!player.empty()) {
             player.push_back(nullptr);
             sd_bus_emit_properties_changed_strv(bus, kPath, kPlayer, const_cast<char**>(player.data()));
@@ -548,9 +585,8 @@ BOOL RegisterMediaControls(HWND hwnd) {
         if (!s) return;
         const std::string caption = CaptionOf(window);
         std::lock_guard<std::mutex> lock(s->mutex);
-        if (window != s->window || caption == s->identity) return;
+        if (window != s->window) return;
         s->identity = caption;
-        ++s->version;
         s->Wake();
     });
     // What the drive does, and the level, wake the bus thread to tell it.

@@ -355,6 +355,9 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MEDIAVOLUME:
             return OnMediaVolume(window, wParam);
 
+        case WM_MEDIALOOP:
+            return OnMediaLoop(window, wParam);
+
         case MM_MCINOTIFY:
             HandleMciNotify(window, wParam, lParam);
             return 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/disc_records.h"
+#include "library/settings_file.h"
 #include "playback/disc_state.h"
 #include "playback/time_counter.h"
 #include "playback/track_grid.h"
@@ -53,6 +54,21 @@ void PublishMediaInfo(HWND window) {
 LRESULT OnMediaSeek(HWND window, LPARAM seconds) {
     (void)window;
     if (seconds >= 0 && seconds <= 0x7FFF) SeekWithinTrack((int)seconds);
+    return 0;
+}
+
+LRESULT OnMediaLoop(HWND window, WPARAM repeat) {
+    DiscState& s = discState;
+    // Without a disc there is no disc's option to set.
+    if (!s.discLoaded || !s.discId[0]) return 0;
+    const int16_t value = repeat ? 1 : 0;
+    if (s.repeatAtEnd == value) return 0;
+    s.repeatAtEnd = value;
+    // The disc's own setting, as the Options dialog's OK writes it, so
+    // that the disc repeats (or not) the next time too.
+    WriteSettingInt(s.discId, "repeat", value);
+    NoteStored(s.discId);
+    PublishMediaInfo(window);
     return 0;
 }
 

@@ -13,3 +13,6 @@ void PublishMediaInfo(HWND window);
 LRESULT OnMediaSeek(HWND window, LPARAM seconds);
 // WM_MEDIAVOLUME: the volume bars to `level` (0..0xFFFF of the bars' range).
 LRESULT OnMediaVolume(HWND window, WPARAM level);
+// WM_MEDIALOOP: the disc's repeat option on (1) or off (0), stored as the
+// Options dialog stores it.
+LRESULT OnMediaLoop(HWND window, WPARAM repeat);

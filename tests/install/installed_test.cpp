@@ -304,6 +304,32 @@ TEST_F(Installed, MediaControlsNameTheInstalledDesktopEntry) {
     EXPECT_TRUE(fs::exists(usr_ + "/share/applications/" + name + ".desktop")) << "'" << name << "'";
 }
 
+// Installed straight into a prefix (no DESTDIR, as a user installs under
+// /usr/local), the player is offered at once for what its entry names, as
+// the desktop's own MIME lookup (GIO's) finds it; a package's install
+// (DESTDIR) leaves that to the package's triggers and lays out no more
+// than its files (LaysOutThePlayerInTheUsualPlaces).
+TEST(DirectInstall, IsOfferedForCueSheetsTocFilesAndAudioCds) {
+    if (!Have("gio") || !Have("update-desktop-database"))
+        GTEST_SKIP() << "gio (libglib2.0-bin) or update-desktop-database (desktop-file-utils) is not installed";
+    TempRoot root;
+    const std::string prefix = root.File("prefix ü");
+    Ran r = Shell("env -u DESTDIR " + Q(TAMBORO_CMAKE) + " --install " + Q(TAMBORO_BUILD_DIR) + " --prefix " +
+                      Q(prefix),
+                  root);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    // The desktop's view: the prefix's programs on the path, its data
+    // among the data folders, an empty home.
+    const std::string desktop = "env -i HOME=" + Q(root.File("home")) + " XDG_DATA_HOME=" + Q(root.File("home/data")) +
+                                " XDG_CONFIG_HOME=" + Q(root.File("home/config")) + " PATH=" + Q(prefix + "/bin:/usr/bin:/bin") +
+                                " XDG_DATA_DIRS=" + Q(prefix + "/share:/usr/share") + " gio mime ";
+    for (const char* type : {"application/x-cue", "application/x-cdrdao-toc", "x-content/audio-cdda"}) {
+        SCOPED_TRACE(type);
+        Ran offered = Shell(desktop + type, root);
+        EXPECT_NE(offered.out.find("tamboro.desktop"), std::string::npos) << offered.out << offered.err;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -315,6 +315,121 @@ TEST(MediaControls, ShowTheNamesAndSeekSetTheVolumeAndFollowThePlayOrder) {
     EXPECT_EQ(Property(env, "CanSeek"), "b false");
 }
 
+// Next and Previous are offered exactly where the player takes them: while
+// it plays (not stopped, paused or fast forwarding), and not past the ends
+// of the play order unless it starts again (Previous on the first entry
+// without repeat stops, as Next on the last one does).
+TEST(MediaControls, NextAndPreviousAreOfferedWhereThePlayerTakesThem) {
+    if (!Have("dbus-daemon") || !Have("playerctl") || !Have("busctl") || !Have("dbus-monitor"))
+        GTEST_SKIP() << "dbus-daemon, busctl, dbus-monitor or playerctl is not installed";
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "the private session bus did not start";
+    const std::string env = "DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "' ";
+    struct Step {
+        const char* request;  // playerctl's command, "" for the start
+        const char* track;    // the track shown after it, "" for none
+        bool next, previous, nextWithRepeat, previousWithRepeat;
+    };
+    const Step kSteps[] = {
+        {"", "", false, false, false, false},
+        {"play", "1", true, false, true, true},
+        {"next", "2", true, true, true, true},
+        {"next", "3", false, true, true, true},
+        {"pause", "3", false, false, false, false},
+        {"play", "3", false, true, true, true},
+        {"stop", "", false, false, false, false},
+    };
+    for (bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "with repeat" : "without repeat");
+        testing_support::TempRoot root;
+        const std::string cdrom = NamedImage(root);
+        if (repeat) {
+            // The image's disc (three 30 s tracks) has the identifier
+            // 1:30 packed, plus its three tracks.
+            std::system(("mkdir -p '" + root.File("drive_c/WINDOWS") + "'").c_str());
+            testing_support::WriteFile(root.File("drive_c/WINDOWS/tamboro.ini"), "[7684]\nrepeat=1\n");
+        }
+        RunningPlayer player(root, bus.address(), cdrom);
+        auto ctl = [&](const std::string& args) { return Output(env + "playerctl -p tamboro " + args); };
+        ASSERT_TRUE(Eventually([&] { return ctl("status") == "Stopped"; }))
+            << testing_support::ReadFile(root.File("stderr.txt"));
+        ASSERT_EQ(Property(env, "LoopStatus"), repeat ? "s \"Playlist\"" : "s \"None\"");
+        std::system((env + "timeout 20 dbus-monitor --session \"type='signal',member='PropertiesChanged'\" >'" +
+                     root.File("changes.txt") + "' 2>/dev/null &").c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        auto flag = [](bool b) { return std::string(b ? "b true" : "b false"); };
+        for (const Step& step : kSteps) {
+            SCOPED_TRACE(std::string("after '") + step.request + "'");
+            if (*step.request) ctl(step.request);
+            EXPECT_TRUE(Eventually([&] { return ctl("metadata xesam:trackNumber") == step.track; }, 5))
+                << player.Log();
+            const bool next = repeat ? step.nextWithRepeat : step.next;
+            const bool previous = repeat ? step.previousWithRepeat : step.previous;
+            EXPECT_TRUE(Eventually([&] {
+                return Property(env, "CanGoNext") == flag(next) && Property(env, "CanGoPrevious") == flag(previous);
+            }, 3)) << Property(env, "CanGoNext") << " " << Property(env, "CanGoPrevious");
+        }
+        // The desktop learns each change from the service's signal.
+        EXPECT_NE(testing_support::ReadFile(root.File("changes.txt")).find("CanGoPrevious"), std::string::npos);
+    }
+}
+
+// LoopStatus set from the desktop is the disc's repeat option, stored as
+// the Options dialog stores it; a loop of one track is not offered.
+TEST(MediaControls, LoopStatusSetsTheDiscsRepeat) {
+    if (!Have("dbus-daemon") || !Have("playerctl") || !Have("busctl") || !Have("dbus-monitor"))
+        GTEST_SKIP() << "dbus-daemon, busctl, dbus-monitor or playerctl is not installed";
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "the private session bus did not start";
+    const std::string env = "DBUS_SESSION_BUS_ADDRESS='" + bus.address() + "' ";
+    testing_support::TempRoot root;
+    RunningPlayer player(root, bus.address(), NamedImage(root));
+    auto ctl = [&](const std::string& args) { return Output(env + "playerctl -p tamboro " + args); };
+    ASSERT_TRUE(Eventually([&] { return ctl("status") == "Stopped"; }))
+        << testing_support::ReadFile(root.File("stderr.txt"));
+    const std::string settings = root.File("drive_c/WINDOWS/tamboro.ini");
+    std::system((env + "timeout 20 dbus-monitor --session \"type='signal',member='PropertiesChanged'\" >'" +
+                 root.File("changes.txt") + "' 2>/dev/null &").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    struct Case {
+        const char* asked;
+        const char* shown;  // LoopStatus afterwards
+        const char* stored; // the disc's section afterwards ("" for none)
+    };
+    const Case kCases[] = {
+        {"Playlist", "Playlist", "[7684]\r\nrepeat=1\r\n"},
+        {"Track", "Playlist", "[7684]\r\nrepeat=1\r\n"},  // refused
+        {"None", "None", "[7684]\r\nrepeat=0\r\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.asked);
+        ctl(std::string("loop ") + c.asked);
+        EXPECT_TRUE(Eventually([&] { return ctl("loop") == c.shown; }, 5)) << ctl("loop");
+        EXPECT_TRUE(Eventually([&] { return testing_support::ReadFile(settings).find(c.stored) != std::string::npos; },
+                               3))
+            << testing_support::ReadFile(settings);
+    }
+    // The desktop is told of the change, and of nothing else: the
+    // program's name on the bus stayed as it was.
+    const std::string changes = testing_support::ReadFile(root.File("changes.txt"));
+    EXPECT_NE(changes.find("LoopStatus"), std::string::npos) << changes;
+    EXPECT_EQ(changes.find("Identity"), std::string::npos) << changes;
+    // The refusal is an error the client sees.
+    EXPECT_NE(std::system((env + "busctl --user set-property org.mpris.MediaPlayer2.tamboro /org/mpris/MediaPlayer2 "
+                                 "org.mpris.MediaPlayer2.Player LoopStatus s Track >/dev/null 2>&1").c_str()),
+              0);
+    // With repeat the last entry has a next one: the first.
+    ctl("loop Playlist");
+    ctl("play");
+    ASSERT_TRUE(Eventually([&] { return ctl("metadata xesam:trackNumber") == "1"; }, 5));
+    for (const char* track : {"2", "3"}) {
+        ctl("next");
+        ASSERT_TRUE(Eventually([&] { return ctl("metadata xesam:trackNumber") == track; }, 5)) << player.Log();
+    }
+    ctl("next");
+    EXPECT_TRUE(Eventually([&] { return ctl("metadata xesam:trackNumber") == "1"; }, 5)) << player.Log();
+}
+
 // Every member the interfaces require, with its type, as busctl reads the
 // service's own description of itself.
 TEST(MediaControls, TheServiceHasEveryMemberOfTheInterfaces) {
@@ -346,7 +461,7 @@ TEST(MediaControls, TheServiceHasEveryMemberOfTheInterfaces) {
         {".Stop", "method", "-", false},           {".Play", "method", "-", false},
         {".Seek", "method", "x", false},           {".SetPosition", "method", "ox", false},
         {".OpenUri", "method", "s", false},        {".Seeked", "signal", "x", false},
-        {".PlaybackStatus", "property", "s", false}, {".LoopStatus", "property", "s", false},
+        {".PlaybackStatus", "property", "s", false}, {".LoopStatus", "property", "s", true},
         {".Rate", "property", "d", false},         {".Metadata", "property", "a{sv}", false},
         {".Volume", "property", "d", true},        {".Position", "property", "x", false},
         {".MinimumRate", "property", "d", false},  {".MaximumRate", "property", "d", false},
