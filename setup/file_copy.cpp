@@ -5,9 +5,9 @@
 //
 // Before anything is copied the whole list is checked: a count from 1 to
 // 999, every name a plain file name (so no name reaches outside the disk or
-// the destination), no destination that is its own source (creating it
-// would empty the source: the files themselves are compared, however a
-// link reaches them). Every read and write is checked; a failure ends the
+// the destination), no destination that is a file of the disk, its own
+// source or another (creating it would empty that file: the files
+// themselves are compared, however a link reaches them). Every read and write is checked; a failure ends the
 // copy with the warning for the disk's file that cannot be read, or the
 // one naming the destination's file that cannot be written.
 #include <windows.h>
@@ -47,21 +47,44 @@ void Join(char* out, const char* dir, const char* name) {
     std::strcat(out, name);
 }
 
-// True when `to` is the file `from` (the same DOS path, or another path or
-// link to the same file): with the source held against writing, the
-// destination cannot be opened exclusively then, whatever path reached it.
-bool SameFile(const char* from, const char* to) {
+// True when `to` is `from` by its DOS path.
+bool SameDosPath(const char* from, const char* to) {
     OFSTRUCT ia{}, ib{};
-    if (OpenFile(from, &ia, OF_PARSE) != HFILE_ERROR && OpenFile(to, &ib, OF_PARSE) != HFILE_ERROR &&
-        lstrcmpi(ia.szPathName, ib.szPathName) == 0)
-        return true;
-    HFILE source = OpenFile(from, &ia, OF_READ | OF_SHARE_DENY_WRITE);
-    if (source == HFILE_ERROR) return false;  // reported when its turn comes
-    HFILE probe = OpenFile(to, &ib, OF_READ | OF_SHARE_EXCLUSIVE);
-    bool held = probe == HFILE_ERROR && ib.nErrCode == kSharingViolation;
-    if (probe != HFILE_ERROR) _lclose(probe);
-    _lclose(source);
-    return held;
+    return OpenFile(from, &ia, OF_PARSE) != HFILE_ERROR && OpenFile(to, &ib, OF_PARSE) != HFILE_ERROR &&
+           lstrcmpi(ia.szPathName, ib.szPathName) == 0;
+}
+
+// True when a destination of the list is one of the disk's files, its own
+// or another one (a link in the destination to the disk's second file
+// would be emptied by the copy of the first): with sources held against
+// writing, a destination that cannot then be opened exclusively is one of
+// them, whatever path or link reached it. The sources are held a batch at a
+// time, so a long list never runs out of handles.
+bool DestinationIsOnDisk(int count) {
+    constexpr int kHeldAtOnce = 64;
+    for (int first = 1; first <= count; first += kHeldAtOnce) {
+        HFILE held[kHeldAtOnce];
+        int holding = 0;
+        char name[13], path[PATH_BUFFER];
+        OFSTRUCT info{};
+        for (int n = first; n < first + kHeldAtOnce && n <= count; ++n) {
+            ListedName(n, name);
+            Join(path, sourceDir, name);
+            HFILE source = OpenFile(path, &info, OF_READ | OF_SHARE_DENY_WRITE);
+            if (source != HFILE_ERROR) held[holding++] = source;  // else reported when its turn comes
+        }
+        bool found = false;
+        for (int n = 1; n <= count && !found; ++n) {
+            ListedName(n, name);
+            Join(path, destDir, name);
+            HFILE probe = OpenFile(path, &info, OF_READ | OF_SHARE_EXCLUSIVE);
+            found = probe == HFILE_ERROR && info.nErrCode == kSharingViolation;
+            if (probe != HFILE_ERROR) _lclose(probe);
+        }
+        while (holding) _lclose(held[--holding]);
+        if (found) return true;
+    }
+    return false;
 }
 
 DWORD SizeOf(const char* path) {
@@ -87,10 +110,10 @@ UINT CheckList(int count) {
         if (!ListedName(n, name)) return STR_BAD_FILE_NAME;
         Join(from, sourceDir, name);
         Join(to, destDir, name);
-        if (SameFile(from, to)) return STR_DEST_IS_SOURCE;
+        if (SameDosPath(from, to)) return STR_DEST_IS_SOURCE;
         totalBytes += SizeOf(from);
     }
-    return 0;
+    return DestinationIsOnDisk(count) ? STR_DEST_IS_SOURCE : 0;
 }
 
 void DrawPaths(const char* from, const char* to, COLORREF text) {

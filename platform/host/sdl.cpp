@@ -450,8 +450,17 @@ void WaitForWork(uint32_t deadline) {
     SDL_Event e;
     int got;
     uint32_t now = Now();
-    if (deadline == UINT32_MAX) got = SDL_WaitEvent(&e);
-    else if (deadline <= now) got = SDL_PollEvent(&e);
+    if (deadline == UINT32_MAX) {
+        // A wait with no end is made of bounded ones. When the X server
+        // goes away while SDL waits, SDL's wait turns on the dead
+        // connection without ever returning (the loss, said on this very
+        // thread, cannot wake it); a bounded wait returns and the loss is
+        // seen here, so a program that waits only for input (a message box
+        // with no timer) still ends.
+        constexpr int kLongestWaitMs = 250;
+        do got = SDL_WaitEventTimeout(&e, kLongestWaitMs);
+        while (!got && !X11DisplayLost());
+    } else if (deadline <= now) got = SDL_PollEvent(&e);
     else got = SDL_WaitEventTimeout(&e, int(std::min<uint32_t>(deadline - now, INT_MAX)));
     if (!got) return;
     // Input is placed (on the window under the pointer, or the one with the

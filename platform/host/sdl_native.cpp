@@ -91,7 +91,7 @@ public:
         }
         for (user::Window* w : visible) {
             Shown& s = shown_[w->hwnd.v];
-            if (gone && s.window && !w->minimized) s.window->Show(w->surface, true);
+            if (gone && s.window && !s.minimized) s.window->Show(w->surface, true);
             Sync(w, s);
         }
         // The window the program activated takes the keyboard on the desktop
@@ -116,7 +116,7 @@ public:
         switch (e.event) {
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
-                if (!w->minimized) s->window->Show(w->surface, true);
+                if (!s->minimized) s->window->Show(w->surface, true);
                 else s->repaint = true;  // sent when it is restored
                 break;
             case SDL_WINDOWEVENT_MOVED:
@@ -237,7 +237,13 @@ private:
     void Sync(user::Window* w, Shown& s) {
         // While minimised the desktop keeps the window's normal place and
         // size; the platform's icon picture becomes the desktop's icon.
-        RECT r = w->minimized ? w->restoreRect : w->rect;
+        // Without a window manager nobody would show an icon (the window
+        // would stay on the screen, no longer answering): the window itself
+        // is the icon, at the place and size the platform gives icons, and
+        // is restored as the platform's icons are (a double-click).
+        const bool ownIcon = w->minimized && !s.minimized && X11Unmanaged();
+        const bool iconic = w->minimized && !ownIcon;
+        RECT r = iconic ? w->restoreRect : w->rect;
         int width = std::max<int>(1, r.right - r.left), height = std::max<int>(1, r.bottom - r.top);
         if (s.lost) return;
         if (!s.window) {
@@ -261,8 +267,8 @@ private:
             s.title = w->text;
             SDL_SetWindowTitle(sdl, Utf8(w->text).c_str());
         }
-        if (w->minimized) {
-            SetIcon(w, s);
+        if (w->minimized) SetIcon(w, s);
+        if (iconic) {
             if (!s.minimized) {
                 s.minimized = true;
                 SDL_MinimizeWindow(sdl);

@@ -235,6 +235,27 @@ TEST_F(NativeDesktop, WithoutAWindowManagerTheActivatedWindowTakesTheKeyboard) {
     EXPECT_FALSE(WaitWindow("^CD PLAYER$").empty());
 }
 
+// No window manager shows an icon: the minimised window is shown as its
+// own icon where the platform places icons, and a double-click on it
+// brings the window back, whole and answering clicks.
+TEST_F(NativeDesktop, WithoutAWindowManagerTheMinimisedWindowIsItsOwnIcon) {
+    StartPlayer();
+    const auto normal = Geometry(main_);
+    X("xdotool mousemove --window " + main_ + " " + std::to_string((kFrameWidth - 10) * kScale) + " " +
+      std::to_string(10 * kScale) + " click 1");
+    ASSERT_TRUE(Eventually([&] {
+        auto g = Geometry(main_);
+        return g[2] == 32 * kScale && g[3] == 32 * kScale;
+    })) << Geometry(main_)[2] << "x" << Geometry(main_)[3];
+    X("xdotool mousemove --window " + main_ + " " + std::to_string(16 * kScale) + " " + std::to_string(16 * kScale) +
+      " click --repeat 2 --delay 80 1");
+    ASSERT_TRUE(Eventually([&] { return Geometry(main_) == normal; }))
+        << Geometry(main_)[0] << "," << Geometry(main_)[1] << " " << Geometry(main_)[2] << "x" << Geometry(main_)[3];
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ClickClient(main_, 38, 219);
+    EXPECT_TRUE(LogHas("PLAY FROM=01:00:00:00"));
+}
+
 // The virtual X server knows nothing of its size in millimetres; the
 // density the user set for the desktop (Xft.dpi, as xrdb sets it) decides
 // the scale.

@@ -49,6 +49,28 @@ TEST_F(Session, AWindowDestroyedFromOutsideOrALostDisplayEndsTheProgramAndFreesT
     }
 }
 
+// A second player says the first is running and waits for its OK with no
+// timer at all: the loss of the display ends it too, at once, by itself
+// (not by the last resort that ends a program that would not end).
+TEST_F(Session, ALostDisplayEndsAProgramThatWaitsOnlyForInput) {
+    StartPlayer();
+    const pid_t first = player_;
+    LaunchPlayer("", {});
+    const pid_t second = player_;
+    ASSERT_FALSE(WaitWindow("^Error$").empty()) << Errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(xserver_, SIGKILL);
+    waitpid(xserver_, nullptr, 0);
+    xserver_ = 0;
+    EXPECT_EQ(WaitExit(5000), 0) << Errors();
+    if (player_ == second) {
+        kill(second, SIGKILL);
+        waitpid(second, nullptr, 0);
+    }
+    player_ = first;
+    EXPECT_EQ(WaitExit(5000), 0);
+}
+
 TEST_F(Session, SigtermAndSighupCancelTheOpenDialogAndCloseTheMainWindow) {
     for (int sig : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGHUP");

@@ -333,14 +333,21 @@ TEST_F(Installer, TheDiskItselfIsRefusedAsTheDestination) {
     // A folder of its own whose second file is the disk's, hard-linked.
     fs::create_directories(root.File("drive_c/HARD"));
     fs::create_hard_link(root.File("disk/OTHER.DAT"), root.File("drive_c/HARD/OTHER.DAT"));
+    // Folders whose first file is the disk's second one: copying the first
+    // would empty the second before its turn.
+    fs::create_directories(root.File("drive_c/CROSS"));
+    fs::create_symlink(root.File("disk/OTHER.DAT"), root.File("drive_c/CROSS/GOOD.DAT"));
+    fs::create_directories(root.File("drive_c/CROSSH"));
+    fs::create_hard_link(root.File("disk/OTHER.DAT"), root.File("drive_c/CROSSH/GOOD.DAT"));
     for (std::string t : std::vector<std::string>{"a:\\", "a:", "a:\\.", dos(root.File("disk")), "c:\\link",
-                                                  dos(root.File("via")), "c:\\hard"}) {
+                                                  dos(root.File("via")), "c:\\hard", "c:\\cross", "c:\\crossh"}) {
         SCOPED_TRACE(t);
         ASSERT_EQ(Run("wait 100\ntype " + t + "\nkey ENTER\nwait 100\ndump end.json\nkey ENTER\n", exe), 1);
         EXPECT_EQ(Message("end.json"), "The directory is the setup disk itself. Choose another one.");
         EXPECT_EQ(ReadFile(root.File("disk/GOOD.DAT")), "good") << "the source is whole";
         EXPECT_EQ(ReadFile(root.File("disk/OTHER.DAT")), "other");
         EXPECT_FALSE(fs::exists(root.File("drive_c/HARD/GOOD.DAT"))) << "nothing copied before the refusal";
+        EXPECT_FALSE(fs::exists(root.File("drive_c/CROSS/OTHER.DAT")));
     }
 }
 
