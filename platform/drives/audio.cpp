@@ -364,7 +364,9 @@ void AudioPlayer::DeviceRaces(AudioPlayer* owner) {
         // The play goes on from what has been heard (and written): the
         // WAV has every sample once.
         player->CancelEvents();
-        player->WriteWavToRing(player->HeardCount());
+        // An ended play (its end told) is written whole: it will not be
+        // heard on the clock.
+        player->WriteWavToRing(player->active_ ? player->HeardCount() : o.written);
         uint64_t written = player->from_;
         if (!player->segments_.empty() && player->wavRing_ > player->segments_.back().base)
             written = std::min(player->to_, player->from_ + (player->wavRing_ - player->segments_.back().base));
@@ -396,7 +398,8 @@ void AudioPlayer::ScheduleTick() {
     // of an ended play out.
     bool wav = source_ && TheWav().Enabled();
     if (!realTime_ && !wav) return;
-    uint32_t period = realTime_ ? (starved_ ? kStarvedTickMs : fedShort_ ? kShortFeedTickMs : kFeedTickMs) : kClockTickMs;
+    uint32_t period = realTime_ ? (starved_ ? kStarvedTickMs : fedShort_ || draining_ ? kShortFeedTickMs : kFeedTickMs)
+                                : kClockTickMs;
     TickAt(plat::Now() + period);
 }
 
@@ -497,8 +500,10 @@ void AudioPlayer::Update() {
         SDL_UnlockAudioDevice(o.device);
         WriteWavToRing(std::min(read, HeardCount()));
         if (draining_) {
-            // The ended play's last samples have been taken: the device rests.
-            if (read >= written) {
+            // The ended play's last samples have been taken (and written:
+            // the WAV follows the clock where the device ran ahead of it):
+            // the device rests.
+            if (read >= written && wavRing_ >= written) {
                 draining_ = false;
                 CancelEvents();
                 SDL_LockAudioDevice(o.device);

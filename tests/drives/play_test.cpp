@@ -117,15 +117,23 @@ TEST_P(RealTime, ThePlaysLastSamplesAreWrittenOnceTaken) {
     std::string error;
     auto drive = plat::drives::MakeImageDrive(WriteDisc(root), &error);
     ASSERT_NE(drive, nullptr) << error;
-    const uint32_t from = kLeadIn + kT2, frames = 100;  // ends between two of the device's feeds
-    EXPECT_TRUE(mm_test::PlayInRealTime(drive.get(), from, frames));
-    // Well past one device buffer (46 ms) for the last samples to be taken.
-    for (int i = 0; i < 40; ++i) {
-        plat::RunDueEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // One shorter than what a null output swallows at once (first, while
+    // the device is not yet found out), one ending between two feeds.
+    const uint32_t from = kLeadIn + kT2, frames[] = {20, 100};
+    for (uint32_t n : frames) {
+        EXPECT_TRUE(mm_test::PlayInRealTime(drive.get(), from, n));
+        // Well past one device buffer (46 ms) for the last samples to be taken.
+        for (int i = 0; i < 40; ++i) {
+            plat::RunDueEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     drive.reset();
-    EXPECT_EQ(FirstDifference(testing_support::ReadFile(wav).substr(44), uint64_t(kT2) * 588, frames * 588), "");
+    const std::string played = testing_support::ReadFile(wav).substr(44);
+    EXPECT_EQ(FirstDifference(played.substr(0, std::min<size_t>(played.size(), frames[0] * 588 * 4)), uint64_t(kT2) * 588,
+                              frames[0] * 588), "");
+    EXPECT_EQ(FirstDifference(played.size() > frames[0] * 588 * 4 ? played.substr(frames[0] * 588 * 4) : "",
+                              uint64_t(kT2) * 588, frames[1] * 588), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinks, RealTime, ::testing::Values("dummy", "alsa-null"),
