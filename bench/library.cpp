@@ -2,9 +2,17 @@
 // sections: the scan of the file's raw text, every name read, the list
 // filled and the dialog's first paint, as L opens it (the dialog is
 // created modeless here so that the figure stops at its first paint).
+//
+//   BM_LibraryOpen/N      the file unchanged since the last open (its parse
+//                         kept)
+//   BM_LibraryOpenCold/N  the first open after another program changed the
+//                         file (its time moved, its parse dropped)
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +72,32 @@ void BM_LibraryOpen(benchmark::State& state) {
     state.counters["entries"] = entries;
 }
 BENCHMARK(BM_LibraryOpen)->Arg(50)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryOpenCold(benchmark::State& state) {
+    Player();
+    WriteSections((int)state.range(0));
+    const std::string path = root + "/drive_c/WINDOWS/tamboro.ini";
+    time_t stamp = 1500000000;
+    int entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        struct timespec t[2] = {{++stamp, 0}, {stamp, 0}};
+        utimensat(AT_FDCWD, path.c_str(), t, 0);
+        WritePrivateProfileString(nullptr, nullptr, nullptr, "tamboro.ini");
+        state.ResumeTiming();
+        ScanLibrary();
+        entries = LibraryCount();
+        HWND dialog = CreateDialog(HINSTANCE(1), LIBRARY_TEMPLATE, HWND(), LibraryDialog);
+        UpdateWindow(dialog);
+        state.PauseTiming();
+        DestroyWindow(dialog);
+        FreeLibraryList();
+        plat::host::RunUntilIdle();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = entries;
+}
+BENCHMARK(BM_LibraryOpenCold)->Arg(50)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

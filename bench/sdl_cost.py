@@ -79,6 +79,20 @@ def wakeups(pid):
     return total
 
 
+def plays_audio(pid):
+    """Whether the process has SDL's audio thread: its device is open, so a
+    play has started (a figure of a player that found no disc, or did not
+    start, is no figure of playing)."""
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                if f.read().startswith("SDLAudio"):
+                    return True
+    except OSError:
+        pass
+    return False
+
+
 def start_player(folder, display, desktop, play):
     prefix = os.path.join(folder, "prefix-play" if play else "prefix-idle")
     os.makedirs(os.path.join(prefix, "drive_c", "WINDOWS"), exist_ok=True)
@@ -142,6 +156,7 @@ def main():
         mpv = start_mpv(wav, seconds + warmup + 5)
         time.sleep(warmup)
         (ours, ours_wake, peak), (theirs, theirs_wake, _) = measure([player, mpv], seconds)
+        playing = plays_audio(player.pid)
         load_end = os.getloadavg()
         stop(mpv)
         stop(player)
@@ -153,6 +168,8 @@ def main():
         stop(idler)
         print(f"desktop: {desktop}; {seconds} s of play, player and mpv side by side; load average "
               f"{load[0]:.2f} at the start, {load_end[0]:.2f} at the end, on {os.cpu_count()} cores")
+        if not playing:
+            print("the player was not playing (no audio device open): the figures below are not of a play")
         ratio = ours / theirs if theirs else float("inf")
         print(f"player playing (SDL host under Xvfb, SDL's dummy audio): {ours:.2f} CPU-s, "
               f"{ours_wake:.1f} wake-ups/s, peak resident {peak / 1024:.1f} MB")

@@ -132,6 +132,7 @@ struct SdlOut {
     uint64_t written = 0;  // frames put into the ring
     uint64_t read = 0;     // frames consumed by the device
     uint64_t total = 0;    // where the play in progress ends
+    uint64_t callbackFrames = 2048;  // what the device takes at a time
     bool active = false;
     bool endPosted = false;
     uint32_t generation = 0;
@@ -237,6 +238,7 @@ bool OpenDevice() {
     want.callback = Callback;
     SDL_AudioSpec have{};
     o.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (o.device && have.samples) o.callbackFrames = have.samples;
     return o.device != 0 || silent();
 }
 
@@ -286,6 +288,9 @@ AudioPlayer::AudioPlayer(SampleSource source, SampleReadiness ready)
 AudioPlayer::~AudioPlayer() {
     CancelEvents();
     if (realTime_) {
+        // What the device has taken is in the WAV, the last samples of an
+        // ended play too.
+        if (active_ || draining_) WriteWavToRing(std::min(ReadCount(), HeardCount()));
         SdlOut& o = Out();
         SDL_LockAudioDevice(o.device);
         if (o.owner == this) {
@@ -359,7 +364,9 @@ void AudioPlayer::DeviceRaces(AudioPlayer* owner) {
         // The play goes on from what has been heard (and written): the
         // WAV has every sample once.
         player->CancelEvents();
-        player->WriteWavToRing(player->HeardCount());
+        // An ended play (its end told) is written whole: it will not be
+        // heard on the clock.
+        player->WriteWavToRing(player->active_ ? player->HeardCount() : o.written);
         uint64_t written = player->from_;
         if (!player->segments_.empty() && player->wavRing_ > player->segments_.back().base)
             written = std::min(player->to_, player->from_ + (player->wavRing_ - player->segments_.back().base));
@@ -391,8 +398,14 @@ void AudioPlayer::ScheduleTick() {
     // of an ended play out.
     bool wav = source_ && TheWav().Enabled();
     if (!realTime_ && !wav) return;
-    uint32_t period = realTime_ ? (starved_ ? kStarvedTickMs : fedShort_ ? kShortFeedTickMs : kFeedTickMs) : kClockTickMs;
-    tickEvent_ = plat::ScheduleAt(plat::Now() + period, [this] {
+    uint32_t period = realTime_ ? (starved_ ? kStarvedTickMs : fedShort_ || draining_ ? kShortFeedTickMs : kFeedTickMs)
+                                : kClockTickMs;
+    TickAt(plat::Now() + period);
+}
+
+void AudioPlayer::TickAt(uint32_t when) {
+    if (tickEvent_) plat::CancelEvent(tickEvent_);
+    tickEvent_ = plat::ScheduleAt(when, [this] {
         tickEvent_ = 0;
         if (!active_ && !draining_) return;
         Update();
@@ -487,8 +500,10 @@ void AudioPlayer::Update() {
         SDL_UnlockAudioDevice(o.device);
         WriteWavToRing(std::min(read, HeardCount()));
         if (draining_) {
-            // The ended play's last samples have been taken: the device rests.
-            if (read >= written) {
+            // The ended play's last samples have been taken (and written:
+            // the WAV follows the clock where the device ran ahead of it):
+            // the device rests.
+            if (read >= written && wavRing_ >= written) {
                 draining_ = false;
                 CancelEvents();
                 SDL_LockAudioDevice(o.device);
@@ -499,9 +514,22 @@ void AudioPlayer::Update() {
             return;
         }
         // The end is reached once all of the play is in the ring and the
-        // device is about to take its last samples.
+        // device is about to take its last samples: as the device says,
+        // held to what the clock allows (a device that swallows a short
+        // play at once, before it is found out as racing, does not end it
+        // there and then; the tick comes back when the clock allows it).
         if (endTold && produced_ < to_) Feed();
-        if (endTold && produced_ >= to_) Finish();
+        if (endTold && produced_ >= to_) {
+            const uint64_t end = segments_.back().base + (to_ - from_);
+            const uint64_t heard = HeardCount() + Out().callbackFrames;
+            if (heard >= end) {
+                Finish();
+            } else {
+                const uint64_t lead = std::chrono::duration_cast<std::chrono::milliseconds>(kRaceLead).count();
+                const uint64_t ms = MsForSamples(end - Out().callbackFrames - segments_.back().base);
+                TickAt(startTime_ + static_cast<uint32_t>(ms > lead ? (ms - lead) * 2 / 3 + 1 : 1));
+            }
+        }
         return;
     }
     if (!active_) return;
@@ -512,10 +540,16 @@ void AudioPlayer::Update() {
 
 void AudioPlayer::Finish() {
     if (realTime_) {
-        // The last samples play out; the position is the end.
+        // The last samples play out; the position is the end. They are
+        // written to the WAV as soon as the device has taken them.
         held_ = to_;
         active_ = false;
         draining_ = true;
+        SdlOut& o = Out();
+        SDL_LockAudioDevice(o.device);
+        const uint64_t left = o.written - o.read;
+        SDL_UnlockAudioDevice(o.device);
+        TickAt(plat::Now() + MsForSamples(left) + kStarvedTickMs);
     } else {
         Halt();
     }

@@ -70,6 +70,7 @@ private:
     // What the device has taken, held to what the clock allows (SDL).
     uint64_t HeardCount();
     void ScheduleTick();
+    void TickAt(uint32_t when);
     void ScheduleEnd();
     void CancelEvents();
 

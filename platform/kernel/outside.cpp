@@ -3,6 +3,7 @@
 // text made fit to quote in a message, and the stop for a setting that
 // cannot be used.
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,9 +57,20 @@ std::string OutputProblem(const std::string& path) {
         return regular ? "" : "is not a regular file";
     }
     if (errno != ENOENT) return std::string("cannot be looked at (") + std::strerror(errno) + ")";
-    // To be made: its directory must take it.
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    // To be made: its directory must take it. Opening a link to a file that
+    // is not there makes the file where the link points, so that is the
+    // directory (a chain of links followed; a loop is ELOOP from stat).
+    std::string made = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[PATH_MAX];
+        ssize_t n = readlink(made.c_str(), target, sizeof target - 1);
+        if (n <= 0) break;
+        target[n] = '\0';
+        size_t slash = made.rfind('/');
+        made = target[0] == '/' || slash == std::string::npos ? std::string(target) : made.substr(0, slash + 1) + target;
+    }
+    size_t slash = made.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : made.substr(0, slash);
     if (stat(dir.c_str(), &st) != 0) return std::string("cannot be made (") + std::strerror(errno) + ")";
     if (!S_ISDIR(st.st_mode)) return std::string("cannot be made (") + std::strerror(ENOTDIR) + ")";
     if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)

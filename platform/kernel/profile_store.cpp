@@ -411,14 +411,18 @@ WriterLock::WriterLock(const std::string& path) {
     if (!FollowLinks(path, &target, &ignored)) return;
     // The directory's lock: it stays while files in it are replaced, and it
     // is there before the file is.
-    fd_ = open(DirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0 && FlockWait(fd_) == 0) return;
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    // A directory that cannot be read (or locked): the file's own lock,
-    // taken again when the file was replaced meanwhile (as long as it takes:
-    // never going on without it). Writers that come this way are kept apart
-    // from each other only; a file that is not there yet has no lock.
+    dirFd_ = open(DirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ >= 0 && FlockWait(dirFd_) != 0) {
+        close(dirFd_);
+        dirFd_ = -1;
+    }
+    // Then the file's own lock, taken again when the file was replaced
+    // meanwhile (as long as it takes: never going on without it). It is all
+    // a writer has where the directory cannot be read, so every writer
+    // takes it, the directory's lock or not: those that cannot read the
+    // directory take turns with those that can (always in this order, the
+    // directory's first, so none waits for another in a circle). A file
+    // that is not there yet has no lock of its own.
     for (;;) {
         int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) return;
@@ -436,7 +440,8 @@ WriterLock::WriterLock(const std::string& path) {
 }
 
 WriterLock::~WriterLock() {
-    if (fd_ >= 0) close(fd_);  // and with it the lock
+    if (fd_ >= 0) close(fd_);  // and with it the locks
+    if (dirFd_ >= 0) close(dirFd_);
 }
 
 void ReportWriteFailure(const std::string& path, const std::string& why) {

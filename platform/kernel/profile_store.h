@@ -47,7 +47,8 @@ bool ReplaceFile(const std::string& path, const std::string& data, FileKey* key,
 // or another, comes between its read, its change and its replacement (a
 // write that returned TRUE is never lost to another writer's). It is the
 // lock of the file's directory (links followed), which stays while files
-// in it are replaced; where the directory cannot be read, the file's own.
+// in it are replaced, and then the file's own, which is all a writer has
+// where the directory cannot be read.
 class WriterLock {
 public:
     explicit WriterLock(const std::string& path);
@@ -56,6 +57,7 @@ public:
     WriterLock& operator=(const WriterLock&) = delete;
 
 private:
+    int dirFd_ = -1;
     int fd_ = -1;
 };
 

@@ -9,6 +9,7 @@
 #include "disc_fixture.h"
 #include "drives/audio.h"
 #include "drives/drive.h"
+#include "host/host.h"
 
 namespace drives_test {
 namespace {
@@ -97,6 +98,42 @@ TEST_P(RealTime, APauseJoinsAndThePlayKeepsTheClock) {
     const uint32_t from = kLeadIn + kT2;
     PlayWithAPause(drive.get(), from, 90, 437);
     EXPECT_EQ(FirstDifference(testing_support::ReadFile(wav).substr(44), uint64_t(kT2) * 588, 90 * 588), "");
+}
+
+// A play that reaches its end: its last samples, still in the device's
+// buffer when the end is told, are in the WAV once the device has taken
+// them, also when the drive is let go soon after (the program closed).
+TEST_P(RealTime, ThePlaysLastSamplesAreWrittenOnceTaken) {
+    testing_support::TempRoot root;
+    if (GetParam() == std::string("alsa-null")) {
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        setenv("AUDIODEV", "null", 1);
+    }
+    const std::string wav = root.File("played.wav");
+    setenv("TAMBORO_AUDIO", wav.c_str(), 1);
+    plat::host::StartHeadless();  // a host, as the programs have
+    plat::SetVirtualTime(false);
+    plat::drives::ForceSdlAudio(true);
+    std::string error;
+    auto drive = plat::drives::MakeImageDrive(WriteDisc(root), &error);
+    ASSERT_NE(drive, nullptr) << error;
+    // One shorter than what a null output swallows at once (first, while
+    // the device is not yet found out), one ending between two feeds.
+    const uint32_t from = kLeadIn + kT2, frames[] = {20, 100};
+    for (uint32_t n : frames) {
+        EXPECT_TRUE(mm_test::PlayInRealTime(drive.get(), from, n));
+        // Well past one device buffer (46 ms) for the last samples to be taken.
+        for (int i = 0; i < 40; ++i) {
+            plat::RunDueEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    drive.reset();
+    const std::string played = testing_support::ReadFile(wav).substr(44);
+    EXPECT_EQ(FirstDifference(played.substr(0, std::min<size_t>(played.size(), frames[0] * 588 * 4)), uint64_t(kT2) * 588,
+                              frames[0] * 588), "");
+    EXPECT_EQ(FirstDifference(played.size() > frames[0] * 588 * 4 ? played.substr(frames[0] * 588 * 4) : "",
+                              uint64_t(kT2) * 588, frames[1] * 588), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinks, RealTime, ::testing::Values("dummy", "alsa-null"),

@@ -26,6 +26,9 @@ TEST_F(KernelTest, OutputPathsAreCheckedAtStartAndLeftAsTheyAre) {
     testing_support::WriteFile(dir + "/mine.log", "kept");
     testing_support::WriteFile(dir + "/theirs.log", "kept");
     ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0666), 0);
+    // Links to files not there yet: the file is made where the link points.
+    std::filesystem::create_symlink("later.log", dir + "/to-later.log");
+    std::filesystem::create_symlink("none/later.log", dir + "/to-nowhere.log");
     for (const std::string& d : {root.path(), dir}) ASSERT_EQ(chown(d.c_str(), kUser, kUser), 0);
     ASSERT_EQ(chown((dir + "/mine.log").c_str(), kUser, kUser), 0);
     ASSERT_EQ(chmod((dir + "/theirs.log").c_str(), 0644), 0);  // root's
@@ -37,6 +40,9 @@ TEST_F(KernelTest, OutputPathsAreCheckedAtStartAndLeftAsTheyAre) {
         {"in a directory that may not be written", dir + "/closed/new.log", true,
          " cannot be made (Permission denied)"},
         {"in a directory that does not exist", dir + "/none/new.log", false, " cannot be made (No such file or directory)"},
+        {"a link to a file to be made", dir + "/to-later.log", false, nullptr},
+        {"a link into a directory that does not exist", dir + "/to-nowhere.log", false,
+         " cannot be made (No such file or directory)"},
         {"a directory", dir + "/sub", false, " is a directory"},
         {"a pipe", dir + "/fifo", false, " is a pipe"},
         {"a device that is always full", "/dev/full", false, " is a device"},
@@ -74,6 +80,7 @@ TEST_F(KernelTest, OutputPathsAreCheckedAtStartAndLeftAsTheyAre) {
     unsetenv("TAMBORO_DEVLOG");
     // Nothing was made or changed.
     EXPECT_FALSE(std::filesystem::exists(dir + "/new.wav"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/later.log"));
     EXPECT_EQ(testing_support::ReadFile(dir + "/mine.log"), "kept");
     EXPECT_EQ(testing_support::ReadFile(dir + "/theirs.log"), "kept");
 }

@@ -45,22 +45,23 @@ std::vector<std::string> Journals(const testing_support::TempRoot& root) {
 TEST_F(KernelTest, TwoWritersAtOnceLoseNoAcknowledgedWrite) {
     struct WritersCase {
         const char* what;
-        bool unprivileged;  // as kUser, the Windows directory root's
+        unsigned unprivileged;  // a bit per writer run as kUser (the Windows directory root's)
         mode_t dirMode;     // the Windows directory's mode then
         bool ownPrefixes;   // each writer a prefix of its own, the file named by its host path
     };
     const std::vector<WritersCase> cases = {
-        {"through temporary files", false, 0755, false},
-        {"rewritten in place", true, 0755, false},
-        {"in a directory that can be written but not read", true, 0733, false},
-        {"from two prefixes sharing nothing", false, 0755, true},
+        {"through temporary files", 0, 0755, false},
+        {"rewritten in place", 3, 0755, false},
+        {"in a directory that can be written but not read", 3, 0733, false},
+        {"one of them able to read the directory, one not", 2, 0733, false},
+        {"from two prefixes sharing nothing", 0, 0755, true},
     };
     constexpr int kWrites = 200;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = WinFile("tamboro.ini");
         WriteFile(path, "[OPTIONS]\r\nx=1\r\n\r\n[123]\r\nname=Kept\r\n");
-        if (c.unprivileged) InPlaceOnly(root, path);
+        if (c.unprivileged != 0) InPlaceOnly(root, path);
         ASSERT_EQ(chmod(plat::WindowsDirHost().c_str(), c.dirMode), 0);
         // The file as the programs name it: a bare name, or drive Z:.
         const std::string name = c.ownPrefixes ? "Z:" + path : "tamboro.ini";
@@ -75,7 +76,7 @@ TEST_F(KernelTest, TwoWritersAtOnceLoseNoAcknowledgedWrite) {
                 close(gate[1]);
                 close(result[0]);
                 if (c.ownPrefixes) setenv("TAMBORO_ROOT", root.File("other" + std::to_string(w)).c_str(), 1);
-                if (c.unprivileged && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
+                if ((c.unprivileged >> w & 1) && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
                                   setresuid(kUser, kUser, kUser) != 0))
                     _exit(4);
                 char go;
