@@ -55,14 +55,18 @@ bool SameDosPath(const char* from, const char* to) {
 }
 
 // True when a destination of the list is one of the disk's files, its own
-// or another one (a link in the destination to the disk's second file
-// would be emptied by the copy of the first): with sources held against
-// writing, a destination that cannot then be opened exclusively is one of
-// them, whatever path or link reached it. The sources are held a batch at a
-// time, so a long list never runs out of handles.
+// source, another listed one (a link in the destination to the disk's
+// second file would be emptied by the copy of the first) or the
+// description file: with those held against writing, a destination that
+// cannot then be opened exclusively is one of them, whatever path or link
+// reached it. The sources are held a batch at a time, so a long list never
+// runs out of handles.
 bool DestinationIsOnDisk(int count) {
     constexpr int kHeldAtOnce = 64;
-    for (int first = 1; first <= count; first += kHeldAtOnce) {
+    OFSTRUCT descriptionInfo{};
+    const HFILE description = OpenFile(descriptionPath, &descriptionInfo, OF_READ | OF_SHARE_DENY_WRITE);
+    bool found = false;
+    for (int first = 1; first <= count && !found; first += kHeldAtOnce) {
         HFILE held[kHeldAtOnce];
         int holding = 0;
         char name[13], path[PATH_BUFFER];
@@ -73,7 +77,6 @@ bool DestinationIsOnDisk(int count) {
             HFILE source = OpenFile(path, &info, OF_READ | OF_SHARE_DENY_WRITE);
             if (source != HFILE_ERROR) held[holding++] = source;  // else reported when its turn comes
         }
-        bool found = false;
         for (int n = 1; n <= count && !found; ++n) {
             ListedName(n, name);
             Join(path, destDir, name);
@@ -82,9 +85,9 @@ bool DestinationIsOnDisk(int count) {
             if (probe != HFILE_ERROR) _lclose(probe);
         }
         while (holding) _lclose(held[--holding]);
-        if (found) return true;
     }
-    return false;
+    if (description != HFILE_ERROR) _lclose(description);
+    return found;
 }
 
 DWORD SizeOf(const char* path) {

@@ -116,8 +116,8 @@ public:
         switch (e.event) {
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
-                if (!s->minimized) s->window->Show(w->surface, true);
-                else s->repaint = true;  // sent when it is restored
+                if (!s->minimized) s->window->Show(w->surface, true);  // also a window that is its own icon
+                if (w->minimized) s->repaint = true;                    // sent whole when it is restored
                 break;
             case SDL_WINDOWEVENT_MOVED:
                 Moved(hwnd, w, *s, e.data1, e.data2);

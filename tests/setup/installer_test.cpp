@@ -339,8 +339,13 @@ TEST_F(Installer, TheDiskItselfIsRefusedAsTheDestination) {
     fs::create_symlink(root.File("disk/OTHER.DAT"), root.File("drive_c/CROSS/GOOD.DAT"));
     fs::create_directories(root.File("drive_c/CROSSH"));
     fs::create_hard_link(root.File("disk/OTHER.DAT"), root.File("drive_c/CROSSH/GOOD.DAT"));
+    // One whose second file is the disk's description file.
+    fs::create_directories(root.File("drive_c/INF"));
+    fs::create_symlink(root.File("disk/SETUP.INF"), root.File("drive_c/INF/OTHER.DAT"));
+    const std::string inf = ReadFile(root.File("disk/SETUP.INF"));
     for (std::string t : std::vector<std::string>{"a:\\", "a:", "a:\\.", dos(root.File("disk")), "c:\\link",
-                                                  dos(root.File("via")), "c:\\hard", "c:\\cross", "c:\\crossh"}) {
+                                                  dos(root.File("via")), "c:\\hard", "c:\\cross", "c:\\crossh",
+                                                  "c:\\inf"}) {
         SCOPED_TRACE(t);
         ASSERT_EQ(Run("wait 100\ntype " + t + "\nkey ENTER\nwait 100\ndump end.json\nkey ENTER\n", exe), 1);
         EXPECT_EQ(Message("end.json"), "The directory is the setup disk itself. Choose another one.");
@@ -348,6 +353,7 @@ TEST_F(Installer, TheDiskItselfIsRefusedAsTheDestination) {
         EXPECT_EQ(ReadFile(root.File("disk/OTHER.DAT")), "other");
         EXPECT_FALSE(fs::exists(root.File("drive_c/HARD/GOOD.DAT"))) << "nothing copied before the refusal";
         EXPECT_FALSE(fs::exists(root.File("drive_c/CROSS/OTHER.DAT")));
+        EXPECT_EQ(ReadFile(root.File("disk/SETUP.INF")), inf);
     }
 }
 
