@@ -521,13 +521,17 @@ void AudioPlayer::Update() {
         if (endTold && produced_ < to_) Feed();
         if (endTold && produced_ >= to_) {
             const uint64_t end = segments_.back().base + (to_ - from_);
-            const uint64_t heard = HeardCount() + Out().callbackFrames;
+            // Never before the play's length has passed on the wall clock,
+            // less the one device buffer the end is told ahead: a device
+            // that took it all at once (a null output) is not believed.
+            const uint64_t clock = segments_.back().base + uint64_t(plat::Now() - startTime_) * kSampleRate / 1000;
+            const uint64_t heard = std::min(HeardCount(), clock) + Out().callbackFrames;
             if (heard >= end) {
                 Finish();
             } else {
-                const uint64_t lead = std::chrono::duration_cast<std::chrono::milliseconds>(kRaceLead).count();
+                // Back when the clock allows it.
                 const uint64_t ms = MsForSamples(end - Out().callbackFrames - segments_.back().base);
-                TickAt(startTime_ + static_cast<uint32_t>(ms > lead ? (ms - lead) * 2 / 3 + 1 : 1));
+                TickAt(startTime_ + static_cast<uint32_t>(ms) + 1);
             }
         }
         return;
