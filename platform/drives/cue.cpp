@@ -84,11 +84,29 @@ bool NormaliseSheet(const std::string& text, std::string* out, int* lineNumber, 
     out->clear();
     int tracks = 0;
     bool any = false;
-    std::istringstream in(text);
+    // Lines end in LF, CR LF, or CR alone (old Macintosh programs).
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') lines += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n') lines += '\n';
+    }
+    // The track being read: its TRACK line and the last INDEX number in it.
+    // INDEX numbers only go up within a track, and each track has an INDEX
+    // 01: a misspelt TRACK or INDEX line (skipped as a word it does not
+    // know) would otherwise move a track's start or merge two tracks.
+    int trackLine = 0, lastIndex = -1;
+    bool hasStart = false;
+    auto started = [&] {
+        if (tracks == 0 || hasStart) return true;
+        *lineNumber = trackLine;
+        *why = "track " + std::to_string(tracks) + " has no INDEX 01";
+        return false;
+    };
+    std::istringstream in(lines);
     int n = 0;
     for (std::string line; std::getline(in, line);) {
         *lineNumber = ++n;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t at = line.find_first_not_of(" \t");
         if (at == std::string::npos) {
             *out += "\n";
@@ -108,6 +126,10 @@ bool NormaliseSheet(const std::string& text, std::string* out, int* lineNumber, 
             if (args.size() < 2) return (*why = "FILE without a name and a type: " + shown, false);
             args.back() = Upper(args.back());
         } else if (word == "TRACK") {
+            if (!started()) return false;
+            trackLine = n;
+            lastIndex = -1;
+            hasStart = false;
             if (++tracks > 99) return (*why = "more than 99 tracks; a disc holds 99 at most", false);
             if (args.size() != 2 || !IsNumber(args[0], 99))
                 return (*why = "TRACK without its number and mode: " + shown, false);
@@ -117,6 +139,19 @@ bool NormaliseSheet(const std::string& text, std::string* out, int* lineNumber, 
         } else if (word == "INDEX") {
             if (args.size() != 2 || !IsNumber(args[0], 99) || !IsMsf(args[1]))
                 return (*why = "INDEX without its number and time (MM:SS:FF): " + shown, false);
+            if (tracks == 0) return (*why = "INDEX before the first TRACK: " + shown, false);
+            const int number = std::stoi(args[0]);
+            char names[32];
+            std::snprintf(names, sizeof names, "INDEX %02d", number);
+            const std::string in = " in track " + std::to_string(tracks) + ": " + shown;
+            if (number == lastIndex) return (*why = names + std::string(" a second time") + in, false);
+            if (number < lastIndex) {
+                char before[32];
+                std::snprintf(before, sizeof before, "INDEX %02d", lastIndex);
+                return (*why = names + std::string(" after ") + before + in, false);
+            }
+            lastIndex = number;
+            hasStart = hasStart || number == 1;
         } else if (word == "PREGAP" || word == "POSTGAP") {
             if (args.size() != 1 || !IsMsf(args[0])) return (*why = word + " without its time (MM:SS:FF): " + shown, false);
         } else if (word == "FLAGS") {
@@ -130,6 +165,7 @@ bool NormaliseSheet(const std::string& text, std::string* out, int* lineNumber, 
         for (const std::string& a : args) rebuilt += " " + a;
         *out += rebuilt + "\n";
     }
+    if (!started()) return false;
     *lineNumber = 0;
     if (!any) return (*why = "not a cue sheet (no line of it is one)", false);
     return true;

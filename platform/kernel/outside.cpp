@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "kernel/kernel.h"
 
@@ -41,6 +43,36 @@ size_t Utf8Length(const unsigned char* p, size_t n) {
     return len;
 }
 
+// Where opening `path` to write makes the file when it is not there: a
+// link to a missing file makes it where the link points (a chain of links
+// followed; a loop is ELOOP from stat).
+std::string WhereMade(const std::string& path) {
+    std::string made = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[PATH_MAX];
+        ssize_t n = readlink(made.c_str(), target, sizeof target - 1);
+        if (n <= 0) break;
+        target[n] = '\0';
+        size_t slash = made.rfind('/');
+        made = target[0] == '/' || slash == std::string::npos ? std::string(target) : made.substr(0, slash + 1) + target;
+    }
+    return made;
+}
+
+// Where a file opened for writing at `path` is (links followed, made
+// where a link to a missing file points), as a key two spellings of one
+// file share: its device and inode when it is there, else its directory's
+// and its name. Empty when that cannot be known.
+std::string OutputPlace(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    const std::string made = WhereMade(path);
+    size_t slash = made.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : made.substr(0, slash);
+    if (stat(dir.c_str(), &st) != 0) return "";
+    return "dir " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + made.substr(slash + 1);
+}
+
 // Why `path` cannot take what a program writes, or "".
 std::string OutputProblem(const std::string& path) {
     struct stat st {};
@@ -57,18 +89,9 @@ std::string OutputProblem(const std::string& path) {
         return regular ? "" : "is not a regular file";
     }
     if (errno != ENOENT) return std::string("cannot be looked at (") + std::strerror(errno) + ")";
-    // To be made: its directory must take it. Opening a link to a file that
-    // is not there makes the file where the link points, so that is the
-    // directory (a chain of links followed; a loop is ELOOP from stat).
-    std::string made = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        char target[PATH_MAX];
-        ssize_t n = readlink(made.c_str(), target, sizeof target - 1);
-        if (n <= 0) break;
-        target[n] = '\0';
-        size_t slash = made.rfind('/');
-        made = target[0] == '/' || slash == std::string::npos ? std::string(target) : made.substr(0, slash + 1) + target;
-    }
+    // To be made: its directory must take it (for a link, the directory it
+    // points into).
+    const std::string made = WhereMade(path);
     size_t slash = made.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : made.substr(0, slash);
     if (stat(dir.c_str(), &st) != 0) return std::string("cannot be made (") + std::strerror(errno) + ")";
@@ -87,6 +110,16 @@ void CheckOutputSetting(const char* key) {
     if (!why.empty())
         ConfigFailure(std::string(key) + ": " + Printable(path) + " " + why +
                       "; it must be a regular file, or one that can be made");
+    // The outputs checked before this one: none may be the same file (the
+    // device log's lines would run through the audio file, and the other
+    // way round).
+    static std::vector<std::pair<std::string, std::string>> checked;  // setting, place
+    const std::string place = OutputPlace(path);
+    for (const auto& [other, at] : checked)
+        if (!place.empty() && at == place && other != key)
+            ConfigFailure(std::string(key) + ": " + Printable(path) + " is the file of " + other +
+                          " too; each must have a file of its own");
+    checked.emplace_back(key, place);
 }
 
 bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, std::string* error) {

@@ -334,6 +334,19 @@ TEST(ImageLoader, WhatIsNotADiscSaysWhy) {
          "index.cue:3: INDEX without its number and time (MM:SS:FF): \"INDEX 01 00:00\""},
         {"mode.cue", "FILE \"disc.bin\" BINARY\n TRACK 01 VIDEO\n  INDEX 01 00:00:00\n",
          "mode.cue:2: a track mode it does not know"},
+        // A misspelt TRACK: its INDEX lines would move the track before.
+        {"twice.cue",
+         "FILE \"disc.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRAKC 02 AUDIO\n  INDEX 01 00:04:00\n",
+         "twice.cue:5: INDEX 01 a second time in track 1: \"INDEX 01 00:04:00\""},
+        {"order.cue",
+         "FILE \"disc.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n  INDEX 00 00:01:00\n",
+         "order.cue:4: INDEX 00 after INDEX 01 in track 1"},
+        // A misspelt INDEX: the track has no start.
+        {"start.cue",
+         "FILE \"disc.bin\" BINARY\n TRACK 01 AUDIO\n  INDEX 01 00:00:00\n TRACK 02 AUDIO\n  INDX 01 00:04:00\n",
+         "start.cue:4: track 2 has no INDEX 01"},
+        {"early.cue", "FILE \"disc.bin\" BINARY\n  INDEX 01 00:00:00\n TRACK 01 AUDIO\n",
+         "early.cue:2: INDEX before the first TRACK"},
         {"many.cue", [] {
              std::string t = "FILE \"disc.bin\" BINARY\n";
              for (int n = 1; n <= 100; ++n)
@@ -415,14 +428,19 @@ TEST_F(MciTest, ATocFilesSilenceAndSampleLengthsAreCdrdaos) {
 TEST(ImageLoader, AByteOrderMarkAndCrLfLineEnds) {
     testing_support::TempRoot root;
     WriteFile(root.File("disc.bin"), Sectors(0, kEnd));
-    std::string sheet = "\xEF\xBB\xBF" + OneFileSheet("disc.bin", "BINARY");
-    for (size_t at = 0; (at = sheet.find('\n', at)) != std::string::npos; at += 2) sheet.insert(at, "\r");
-    WriteFile(root.File("disc.cue"), sheet);
-    std::string error;
-    auto image = plat::drives::LoadDiscImage(root.File("disc.cue"), &error);
-    ASSERT_NE(image, nullptr) << error;
-    EXPECT_EQ(image->DiscToc().Tracks(), 3);
-    EXPECT_EQ(image->DiscToc().leadOut, uint32_t(kLeadIn + kEnd));
+    // CR LF as written on Windows; CR alone, as old Macintosh programs wrote it.
+    for (const char* ends : {"\r\n", "\r"}) {
+        SCOPED_TRACE(std::string(ends) == "\r" ? "CR" : "CR LF");
+        std::string sheet = "\xEF\xBB\xBF" + OneFileSheet("disc.bin", "BINARY");
+        for (size_t at = 0; (at = sheet.find('\n', at)) != std::string::npos; at += std::strlen(ends))
+            sheet.replace(at, 1, ends);
+        WriteFile(root.File("disc.cue"), sheet);
+        std::string error;
+        auto image = plat::drives::LoadDiscImage(root.File("disc.cue"), &error);
+        ASSERT_NE(image, nullptr) << error;
+        EXPECT_EQ(image->DiscToc().Tracks(), 3);
+        EXPECT_EQ(image->DiscToc().leadOut, uint32_t(kLeadIn + kEnd));
+    }
 }
 
 // The message reaches the user: TAMBORO_CDROM with an unusable image stops

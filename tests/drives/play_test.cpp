@@ -118,8 +118,9 @@ TEST_P(RealTime, ThePlaysLastSamplesAreWrittenOnceTaken) {
     auto drive = plat::drives::MakeImageDrive(WriteDisc(root), &error);
     ASSERT_NE(drive, nullptr) << error;
     // One shorter than what a null output swallows at once (first, while
-    // the device is not yet found out), one ending between two feeds.
-    const uint32_t from = kLeadIn + kT2, frames[] = {20, 100};
+    // the device is not yet found out; longer than the lead a device's
+    // first buffer is allowed), one ending between two feeds.
+    const uint32_t from = kLeadIn + kT2, frames[] = {50, 100};
     for (uint32_t n : frames) {
         EXPECT_TRUE(mm_test::PlayInRealTime(drive.get(), from, n));
         // Well past one device buffer (46 ms) for the last samples to be taken.

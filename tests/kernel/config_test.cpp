@@ -85,5 +85,57 @@ TEST_F(KernelTest, OutputPathsAreCheckedAtStartAndLeftAsTheyAre) {
     EXPECT_EQ(testing_support::ReadFile(dir + "/theirs.log"), "kept");
 }
 
+
+// The device log and the audio file in one file would spoil each other:
+// the second of them is refused, however the path names it (a file there
+// or to be made, another spelling, a link).
+TEST_F(KernelTest, TheDeviceLogAndTheAudioFileAreNeverOneFile) {
+    const std::string dir = root.File("out");
+    std::filesystem::create_directories(dir + "/sub");
+    testing_support::WriteFile(dir + "/there.log", "kept");
+    std::filesystem::create_symlink("there.log", dir + "/link.wav");
+    std::filesystem::create_symlink("later.log", dir + "/to-later.wav");
+    struct SameCase {
+        const char* what;
+        std::string log, audio;
+        bool refused;
+    };
+    const std::vector<SameCase> cases = {
+        {"the same path", dir + "/there.log", dir + "/there.log", true},
+        {"another spelling", dir + "/there.log", dir + "/sub/../there.log", true},
+        {"a link to it", dir + "/there.log", dir + "/link.wav", true},
+        {"a file to be made, and a link to it", dir + "/later.log", dir + "/to-later.wav", true},
+        {"two files", dir + "/there.log", dir + "/played.wav", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("TAMBORO_DEVLOG", c.log.c_str(), 1);
+        setenv("TAMBORO_AUDIO", c.audio.c_str(), 1);
+        int err[2];
+        ASSERT_EQ(pipe(err), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            dup2(err[1], 2);
+            plat::CheckOutputSetting("TAMBORO_DEVLOG");
+            plat::CheckOutputSetting("TAMBORO_AUDIO");
+            _exit(0);
+        }
+        close(err[1]);
+        std::string message = Drain(err[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.refused ? 2 : 0) << message;
+        if (c.refused) {
+            EXPECT_NE(message.find("TAMBORO_AUDIO: " + c.audio + " is the file of TAMBORO_DEVLOG too"),
+                      std::string::npos)
+                << message;
+        }
+    }
+    unsetenv("TAMBORO_DEVLOG");
+    unsetenv("TAMBORO_AUDIO");
+    EXPECT_EQ(testing_support::ReadFile(dir + "/there.log"), "kept");
+}
+
 }  // namespace
 }  // namespace kernel_test
