@@ -16,20 +16,13 @@
 #include "drives/image.h"
 #include "drives/layout.h"
 
+#include "kernel/kernel.h"
+
 namespace plat::drives {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // ---- The sheet's lines, before libcue ------------------------------------------
 // libcue knows its keywords in upper case only and, on a line it cannot
@@ -113,7 +106,7 @@ bool NormaliseSheet(const std::string& text, std::string* out, int* lineNumber, 
             continue;
         }
         const size_t end = std::min(line.find_first_of(" \t", at), line.size());
-        const std::string word = Upper(line.substr(at, end - at));
+        const std::string word = plat::kernel::UpperAscii(line.substr(at, end - at));
         const std::string rest = line.substr(end);
         if (std::find(std::begin(keywords), std::end(keywords), word) == std::end(keywords)) {
             *out += "\n";
@@ -124,7 +117,7 @@ bool NormaliseSheet(const std::string& text, std::string* out, int* lineNumber, 
         std::string shown = "\"" + line.substr(at) + "\"";
         if (word == "FILE") {
             if (args.size() < 2) return (*why = "FILE without a name and a type: " + shown, false);
-            args.back() = Upper(args.back());
+            args.back() = plat::kernel::UpperAscii(args.back());
         } else if (word == "TRACK") {
             if (!started()) return false;
             trackLine = n;
@@ -133,7 +126,7 @@ bool NormaliseSheet(const std::string& text, std::string* out, int* lineNumber, 
             if (++tracks > 99) return (*why = "more than 99 tracks; a disc holds 99 at most", false);
             if (args.size() != 2 || !IsNumber(args[0], 99))
                 return (*why = "TRACK without its number and mode: " + shown, false);
-            args[1] = Upper(args[1]);
+            args[1] = plat::kernel::UpperAscii(args[1]);
             if (std::find(std::begin(modes), std::end(modes), args[1]) == std::end(modes))
                 return (*why = "a track mode it does not know: " + shown, false);
         } else if (word == "INDEX") {
@@ -155,7 +148,7 @@ bool NormaliseSheet(const std::string& text, std::string* out, int* lineNumber, 
         } else if (word == "PREGAP" || word == "POSTGAP") {
             if (args.size() != 1 || !IsMsf(args[0])) return (*why = word + " without its time (MM:SS:FF): " + shown, false);
         } else if (word == "FLAGS") {
-            for (std::string& a : args) a = Upper(a);
+            for (std::string& a : args) a = plat::kernel::UpperAscii(a);
         } else {
             // Texts and remarks go to libcue as they stand.
             *out += line.substr(0, at) + word + rest + "\n";
@@ -212,7 +205,7 @@ bool ScanFileLines(const std::string& text, std::vector<SheetFile>* files, std::
         std::string rest = line.substr(i);
         while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
         size_t space = rest.find_first_of(" \t");
-        std::string word = Lower(rest.substr(0, space));
+        std::string word = plat::kernel::LowerAscii(rest.substr(0, space));
         std::string args = space == std::string::npos ? "" : rest.substr(rest.find_first_not_of(" \t", space));
         if (word == "file") {
             SheetFile f;

@@ -14,16 +14,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "kernel/kernel.h"
+
 namespace plat::drives {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 class RawFile : public DataFile {
 public:
@@ -213,10 +210,10 @@ std::string FindDataFile(const fs::path& folder, std::string name) {
             found /= part;
             continue;
         }
-        const std::string want = Lower(p);
+        const std::string want = plat::kernel::LowerAscii(p);
         bool matched = false;
         for (const auto& entry : fs::directory_iterator(found, ec))
-            if (Lower(entry.path().filename().string()) == want) {
+            if (plat::kernel::LowerAscii(entry.path().filename().string()) == want) {
                 found = entry.path();
                 matched = true;
                 break;

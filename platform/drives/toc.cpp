@@ -17,6 +17,8 @@
 #include "drives/image.h"
 #include "drives/layout.h"
 
+#include "kernel/kernel.h"
+
 namespace plat::drives {
 
 namespace {
@@ -27,11 +29,6 @@ namespace fs = std::filesystem;
 bool Digits(const std::string& s, size_t most) {
     return !s.empty() && s.size() <= most &&
            std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 struct Token {
@@ -171,7 +168,7 @@ private:
         line_ = tok_.line;
         return ok;
     }
-    bool IsWord(const char* word) const { return tok_.kind == Token::Word && Upper(tok_.text) == word; }
+    bool IsWord(const char* word) const { return tok_.kind == Token::Word && plat::kernel::UpperAscii(tok_.text) == word; }
 
     bool ExpectString(std::string* s) {
         if (tok_.kind != Token::String) return Bad("a quoted name or text is missing");
@@ -223,14 +220,14 @@ private:
                 performer = true;
                 if (track == 0) text_.performer = CleanDiscText(tok_.text);
             }
-            word = tok_.kind == Token::Word ? Upper(tok_.text) : "";
+            word = tok_.kind == Token::Word ? plat::kernel::UpperAscii(tok_.text) : "";
             if (!Advance()) return false;
         } while (depth > 0);
         return true;
     }
 
     bool Statement() {
-        const std::string word = Upper(tok_.text);  // keywords in any case
+        const std::string word = plat::kernel::UpperAscii(tok_.text);  // keywords in any case
         statementLine_ = tok_.line;
         if (!Advance()) return false;
         if (word == "CD_DA" || word == "CD_ROM" || word == "CD_ROM_XA" || word == "CD_I" ||
@@ -255,7 +252,7 @@ private:
         if (word == "ZERO") {
             uint32_t block = 0;
             bool audio = false;
-            if (tok_.kind == Token::Word && TrackMode(Upper(tok_.text), &block, &audio) && !Advance()) return false;
+            if (tok_.kind == Token::Word && TrackMode(plat::kernel::UpperAscii(tok_.text), &block, &audio) && !Advance()) return false;
             if ((IsWord("RW") || IsWord("RW_RAW")) && !Advance()) return false;
             uint64_t bytes = 0;
             if (!ExpectLength(&bytes)) return false;
@@ -297,7 +294,7 @@ private:
         if (!EndTrack()) return false;
         statementLine_ = line;
         if (number_ == 99) return Bad("more than 99 tracks; a disc holds 99 at most");
-        const std::string mode = tok_.kind == Token::Word ? Upper(tok_.text) : "";
+        const std::string mode = tok_.kind == Token::Word ? plat::kernel::UpperAscii(tok_.text) : "";
         if (!TrackMode(mode, &block_, &audio_)) return Bad("TRACK without a mode it knows (AUDIO, MODE1, MODE2 …)");
         if (!Advance()) return false;
         if (IsWord("RW") || IsWord("RW_RAW")) {

@@ -98,6 +98,10 @@ void ActivateNext(Window* leaving);
 void MinimizeWindow(Window* w);
 void RestoreWindow(Window* w);
 void TrackMove(Window* w, POINT start);
+// The keyboard's move or size from the window menu: each arrow key goes to
+// `arrow`, Enter or a click ends it, Escape ends it after `undo`; the other
+// keys are swallowed meanwhile.
+void KeyboardTrack(HWND hwnd, const std::function<void(UINT key)>& arrow, const std::function<void()>& undo);
 
 // Maximising and sizing (sizing.cpp)
 MINMAXINFO MinMaxInfo(Window* w);  // the defaults as WM_GETMINMAXINFO leaves them

@@ -102,33 +102,24 @@ void plat::user::TrackMove(Window* w, POINT start) {
     if (Get(hwnd)) ReleaseCapture();
 }
 
-// Move from the window menu: the arrow keys move the window 8 pixels a
-// press, Enter or a click keeps the place, Escape puts it back.
-static void KeyboardMove(Window* w) {
-    HWND hwnd = w->hwnd;
-    RECT orig = w->rect;
+void plat::user::KeyboardTrack(HWND hwnd, const std::function<void(UINT key)>& arrow,
+                               const std::function<void()>& undo) {
     bool done = false;
     ModalLoop([&] { return done || !Get(hwnd); },
               [&](MSG& m) {
-                  Window* cur = Get(hwnd);
-                  if (!cur) return false;
+                  if (!Get(hwnd)) return false;
                   if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
-                      int dx = 0, dy = 0;
                       switch (m.wParam) {
-                          case VK_LEFT: dx = -8; break;
-                          case VK_RIGHT: dx = 8; break;
-                          case VK_UP: dy = -8; break;
-                          case VK_DOWN: dy = 8; break;
-                          case VK_RETURN: done = true; return true;
+                          case VK_LEFT:
+                          case VK_RIGHT:
+                          case VK_UP:
+                          case VK_DOWN: arrow(UINT(m.wParam)); break;
+                          case VK_RETURN: done = true; break;
                           case VK_ESCAPE:
-                              SetWindowPos(hwnd, HWND(), orig.left, orig.top, 0, 0,
-                                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                              undo();
                               done = true;
-                              return true;
+                              break;
                       }
-                      if (dx || dy)
-                          SetWindowPos(hwnd, HWND(), cur->rect.left + dx, cur->rect.top + dy, 0, 0,
-                                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
                       return true;
                   }
                   if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP || m.message == WM_CHAR ||
@@ -140,6 +131,23 @@ static void KeyboardMove(Window* w) {
                   }
                   return false;
               });
+}
+
+// Move from the window menu: the arrow keys move the window 8 pixels a
+// press, Enter or a click keeps the place, Escape puts it back.
+static void KeyboardMove(Window* w) {
+    HWND hwnd = w->hwnd;
+    RECT orig = w->rect;
+    auto moveTo = [hwnd](int x, int y) { SetWindowPos(hwnd, HWND(), x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); };
+    KeyboardTrack(
+        hwnd,
+        [&](UINT key) {
+            Window* cur = Get(hwnd);
+            const int dx = key == VK_LEFT ? -8 : key == VK_RIGHT ? 8 : 0;
+            const int dy = key == VK_UP ? -8 : key == VK_DOWN ? 8 : 0;
+            moveTo(cur->rect.left + dx, cur->rect.top + dy);
+        },
+        [&] { moveTo(orig.left, orig.top); });
 }
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

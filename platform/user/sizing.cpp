@@ -144,41 +144,25 @@ void plat::user::KeyboardSize(Window* w) {
     if (!Get(hwnd)) return;
     int edges = 0;
     RECT now = orig;
-    bool done = false;
-    ModalLoop([&] { return done || !Get(hwnd); },
-              [&](MSG& m) {
-                  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
-                      int dx = 0, dy = 0, pick = 0;
-                      switch (m.wParam) {
-                          case VK_LEFT: dx = -kKeyStep; pick = kLeft; break;
-                          case VK_RIGHT: dx = kKeyStep; pick = kRight; break;
-                          case VK_UP: dy = -kKeyStep; pick = kTop; break;
-                          case VK_DOWN: dy = kKeyStep; pick = kBottom; break;
-                          case VK_RETURN: done = true; return true;
-                          case VK_ESCAPE:
-                              Place(hwnd, orig);
-                              done = true;
-                              return true;
-                          default: return true;
-                      }
-                      int axis = dx ? (kLeft | kRight) : (kTop | kBottom);
-                      if (!(edges & axis)) {
-                          edges |= pick;  // the first press on this axis picks its border
-                          return true;
-                      }
-                      now = Sized(now, edges & axis, dx, dy, mm);
-                      Place(hwnd, now);
-                      return true;
-                  }
-                  if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP || m.message == WM_CHAR ||
-                      m.message == WM_SYSCHAR)
-                      return true;
-                  if (m.message == WM_LBUTTONDOWN || m.message == WM_NCLBUTTONDOWN) {
-                      done = true;
-                      return true;
-                  }
-                  return false;
-              });
+    KeyboardTrack(
+        hwnd,
+        [&](UINT key) {
+            int dx = 0, dy = 0, pick = 0;
+            switch (key) {
+                case VK_LEFT: dx = -kKeyStep; pick = kLeft; break;
+                case VK_RIGHT: dx = kKeyStep; pick = kRight; break;
+                case VK_UP: dy = -kKeyStep; pick = kTop; break;
+                default: dy = kKeyStep; pick = kBottom; break;
+            }
+            int axis = dx ? (kLeft | kRight) : (kTop | kBottom);
+            if (!(edges & axis)) {
+                edges |= pick;  // the first press on this axis picks its border
+                return;
+            }
+            now = Sized(now, edges & axis, dx, dy, mm);
+            Place(hwnd, now);
+        },
+        [&] { Place(hwnd, orig); });
 }
 
 // ---- The interface ------------------------------------------------------------
