@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "private_bus.h"
 #include "test_support.h"
 
 using testing_support::ReadFile;
@@ -239,42 +240,13 @@ TEST_F(Installed, AnswersTheCommandLineBeforeStarting) {
     }
 }
 
-// A private session bus: its address, or empty when none could start.
-class PrivateBus {
-public:
-    explicit PrivateBus(const TempRoot& root) {
-        const std::string file = root.File("bus.address");
-        pid_ = fork();
-        if (pid_ == 0) {
-            freopen(file.c_str(), "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execlp("dbus-daemon", "dbus-daemon", "--session", "--print-address", "--nofork", (char*)nullptr);
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && address_.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::string text = ReadFile(file);
-            if (text.find('\n') != std::string::npos) address_ = text.substr(0, text.find('\n'));
-        }
-    }
-    ~PrivateBus() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& address() const { return address_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string address_;
-};
+using testing_support::PrivateBus;
 
 // The desktop's media controls name the installed desktop entry, so the
 // desktop shows the player's name and icon beside them.
 TEST_F(Installed, MediaControlsNameTheInstalledDesktopEntry) {
     if (!Have("dbus-daemon") || !Have("dbus-send")) GTEST_SKIP() << "dbus-daemon or dbus-send is not installed";
-    PrivateBus bus(root_);
+    PrivateBus bus;
     ASSERT_FALSE(bus.address().empty()) << "the private session bus did not start";
     const std::string env = "DBUS_SESSION_BUS_ADDRESS=" + Q(bus.address());
     pid_t player = fork();

@@ -19,6 +19,7 @@
 #include <vector>
 #include <thread>
 
+#include "private_bus.h"
 #include "test_support.h"
 
 namespace {
@@ -53,42 +54,7 @@ bool Eventually(const std::function<bool()>& done, double seconds = 10) {
     return done();
 }
 
-// A private session bus for one test.
-class PrivateBus {
-public:
-    // At `address` (a unix:path=...), else where the daemon chooses.
-    explicit PrivateBus(const std::string& address = "") {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], 1);
-            close(fds[0]);
-            if (int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, 2);  // its notes on limits
-            const std::string at = "--address=" + address;
-            if (address.empty())
-                execlp("dbus-daemon", "dbus-daemon", "--session", "--print-address", "--nofork", (char*)nullptr);
-            else
-                execlp("dbus-daemon", "dbus-daemon", "--session", at.c_str(), "--print-address", "--nofork", (char*)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        char ch;
-        while (read(fds[0], &ch, 1) == 1 && ch != '\n') address_ += ch;
-        close(fds[0]);
-    }
-    ~PrivateBus() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& address() const { return address_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string address_;
-};
+using testing_support::PrivateBus;
 
 const std::string kPlayer = std::string(TAMBORO_BUILD_DIR) + "/player/tamboro";
 const char* const kDisc = "track 02:00:00\ntrack 03:00:00\ntrack 02:00:00\n";
