@@ -27,14 +27,16 @@ TEST(SdlFace, AClickOnPlayStartsTheDemoDisc) {
     const std::string shot = testing_support::ScreenshotPath("sdl-face.png");
     // One shell: a private X server, which picks a free display itself and
     // says which once it takes connections (tests starting servers at once
-    // never race for one); the player in the background; once it has read
+    // never race for one), and is not reset when its last client leaves
+    // (the player's first look at the display is such a client, and its
+    // next connection would find the server resetting); the player in the background; once it has read
     // the disc, the click at the Play button's centre (client (38, 219), the
     // window at (1, 1) with its border and caption, the host window at scale
     // 1); then a look at the device log, and the player ended with SIGTERM.
     const std::string player = std::string(TAMBORO_BUILD_DIR) + "/player/tamboro";
     const std::string display = root.File("display");
     const std::string script =
-        "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'" + display + "' 2>/dev/null & xs=$!;"
+        "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>'" + display + "' 2>/dev/null & xs=$!;"
         "for i in $(seq 100); do [ -s '" + display + "' ] && break; sleep 0.1; done;"
         "[ -s '" + display + "' ] || { kill $xs; exit 4; };"
         "export DISPLAY=:$(head -n 1 '" + display + "');"
