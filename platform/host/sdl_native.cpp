@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "host/hosts.h"
@@ -60,6 +61,12 @@ struct Shown {
     // The desktop moved the window while it was minimised (to `at`): once
     // restored, the program hears of the move.
     bool movedWhileMinimised = false;
+    // Minimises and restores the desktop made itself that the program has
+    // not taken yet. Until it has, the window's state on the desktop is the
+    // newer one: the program's older state is not pushed back over it.
+    // Shared with the calls that tell the program, which may run after the
+    // window is forgotten.
+    std::shared_ptr<int> untaken = std::make_shared<int>(0);
 };
 
 class NativeDesktop : public Desktop {
@@ -125,7 +132,7 @@ public:
             case SDL_WINDOWEVENT_MINIMIZED:
                 if (!w->minimized && !s->minimized) {
                     s->minimized = true;
-                    if (w->style & WS_MINIMIZEBOX) PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+                    if (w->style & WS_MINIMIZEBOX) Tell(hwnd, *s, SC_MINIMIZE);
                     else {
                         s->minimized = false;  // a dialog cannot be an icon
                         SDL_RestoreWindow(s->window->Sdl());
@@ -138,7 +145,7 @@ public:
                 // was told of: the restore follows it.
                 if (s->minimized) {
                     s->minimized = false;
-                    PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+                    Tell(hwnd, *s, SC_RESTORE);
                 }
                 break;
             case SDL_WINDOWEVENT_CLOSE:
@@ -222,6 +229,20 @@ public:
     }
 
 private:
+    // The program hears of a minimise or a restore the desktop made, as of
+    // the window menu's. Until it has taken it, the desktop window is left
+    // as the desktop has it (a picture shown meanwhile would otherwise undo
+    // what the user just did). Should the program not follow, its own
+    // state goes back to the desktop with the next picture.
+    static void Tell(HWND hwnd, Shown& s, WPARAM command) {
+        std::shared_ptr<int> untaken = s.untaken;
+        ++*untaken;
+        ScheduleAt(Now(), [hwnd, command, untaken] {
+            if (IsWindow(hwnd)) SendMessage(hwnd, WM_SYSCOMMAND, command, 0);
+            --*untaken;
+        });
+    }
+
     // Without a window manager the X server gives the keyboard to nobody
     // when the window that had it goes (a dialog closes): the window the
     // platform activates takes it itself. A window manager decides by
@@ -268,6 +289,7 @@ private:
             SDL_SetWindowTitle(sdl, Utf8(w->text).c_str());
         }
         if (w->minimized) SetIcon(w, s);
+        if (*s.untaken) return;
         if (iconic) {
             if (!s.minimized) {
                 s.minimized = true;

@@ -75,8 +75,10 @@ TEST(SdlHost, StartsUnderXvfbIdlesAndEndsOnSigterm) {
     testing_support::TempRoot root;
     int runner = host_tests::StartApp(
         // A display number of its own to start from: two tests starting X
-        // servers at once do not race for the same one.
-        root, {"-a", "-n", std::to_string(500 + getpid() % 400), "-s", "-screen 0 1280x1024x24",
+        // servers at once do not race for the same one. Not reset when its
+        // last client leaves: SDL's first look at the display is such a
+        // client, and its next connection would find the server resetting.
+        root, {"-a", "-n", std::to_string(500 + getpid() % 400), "-s", "-screen 0 1280x1024x24 -noreset",
                host_tests::kTestApp, "/notimer"},
         // The X and OpenGL driver libraries keep allocations to the end
         // that the leak checker of a sanitizer build would report; they are

@@ -20,30 +20,37 @@ bool Have(const char* tool) {
 }
 
 TEST(SdlFace, AClickOnPlayStartsTheDemoDisc) {
-    if (!Have("xvfb-run")) GTEST_SKIP() << "no xvfb-run";
+    if (!Have("Xvfb")) GTEST_SKIP() << "no Xvfb";
     if (!Have("xdotool")) GTEST_SKIP() << "no xdotool";
     testing_support::TempRoot root;
     const std::string log = root.File("devlog.txt");
     const std::string shot = testing_support::ScreenshotPath("sdl-face.png");
-    // One shell under xvfb-run: the player in the background, then the
-    // click at the Play button's centre (client (38, 219), the window at
-    // (1, 1) with its border and caption, the host window at scale 1),
-    // then a look at the device log, and the player ended with SIGTERM.
+    // One shell: a private X server, which picks a free display itself and
+    // says which once it takes connections (tests starting servers at once
+    // never race for one), and is not reset when its last client leaves
+    // (the player's first look at the display is such a client, and its
+    // next connection would find the server resetting); the player in the background; once it has read
+    // the disc, the click at the Play button's centre (client (38, 219), the
+    // window at (1, 1) with its border and caption, the host window at scale
+    // 1); then a look at the device log, and the player ended with SIGTERM.
     const std::string player = std::string(TAMBORO_BUILD_DIR) + "/player/tamboro";
+    const std::string display = root.File("display");
     const std::string script =
+        "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>'" + display + "' 2>/dev/null & xs=$!;"
+        "for i in $(seq 100); do [ -s '" + display + "' ] && break; sleep 0.1; done;"
+        "[ -s '" + display + "' ] || { kill $xs; exit 4; };"
+        "export DISPLAY=:$(head -n 1 '" + display + "');"
         "export TAMBORO_HOST=sdl TAMBORO_DESKTOP=virtual TAMBORO_SCALE=1 TAMBORO_CDROM=demo SDL_AUDIODRIVER=dummy "
         "SDL_VIDEODRIVER= ASAN_OPTIONS=detect_leaks=0 TAMBORO_DEVLOG='" + log + "';"
         "'" + player + "' & pid=$!;"
         "win=; for i in $(seq 100); do win=$(xdotool search --onlyvisible --name '[Tt]amboro' 2>/dev/null | head -1);"
         " [ -n \"$win\" ] && break; sleep 0.1; done;"
-        "[ -n \"$win\" ] || { kill $pid; exit 3; };"
-        "sleep 1; xdotool mousemove --window $win 40 240 click 1;"
+        "[ -n \"$win\" ] || { kill $pid $xs; exit 3; };"
+        "for i in $(seq 100); do grep -q 'NUMBER_OF_TRACKS' '" + log + "' && break; sleep 0.1; done;"
+        "xdotool mousemove --window $win 40 240 click 1;"
         "for i in $(seq 50); do grep -q 'PLAY FROM=01:00:00:00' '" + log + "' && break; sleep 0.1; done;"
-        "kill -TERM $pid; wait $pid; grep -q 'PLAY FROM=01:00:00:00' '" + log + "'";
-    // Each test process looks for a free X display from its own number, so
-    // two tests starting X servers at once do not race for the same one.
-    const std::string command = "xvfb-run -a -n " + std::to_string(100 + getpid() % 400) +
-                                " -s '-screen 0 1024x768x24' bash -c \"" +
+        "kill -TERM $pid; wait $pid; kill $xs; grep -q 'PLAY FROM=01:00:00:00' '" + log + "'";
+    const std::string command = "bash -c \"" +
                                 [&] {
                                     std::string escaped;
                                     for (char ch : script) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -41,26 +42,7 @@ class XDesktop : public testing::Test {
 protected:
     void SetUp() override {
         if (!Have("Xvfb") || !Have("xdotool") || !Have("xprop")) GTEST_SKIP() << "no Xvfb, xdotool or xprop";
-        // A display number of its own: tests starting X servers at once do
-        // not race for the same one. Not reset when its last client leaves:
-        // what a test sets on the root window stays for the player.
-        for (int n = 300 + getpid() % 150 * 2;; n += 300) {
-            if (n > 5000) FAIL() << "no free X display";
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            display_ = ":" + std::to_string(n);
-            xserver_ = Spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {});
-            bool up = false;
-            for (int i = 0; i < 100 && !up; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                up = X("xdpyinfo >/dev/null 2>&1 || xprop -root >/dev/null 2>&1") == 0;
-                int status;
-                if (waitpid(xserver_, &status, WNOHANG) == xserver_) break;  // taken: try another
-            }
-            if (up) break;
-            kill(xserver_, SIGKILL);
-            waitpid(xserver_, nullptr, 0);
-            xserver_ = 0;
-        }
+        if (!StartXServer()) FAIL() << "the X server did not start";
         log_ = root_.File("devlog.txt");
         sim_ = root_.File("disc.txt");
         std::string disc;
@@ -82,6 +64,33 @@ protected:
             kill(xserver_, SIGTERM);
             waitpid(xserver_, nullptr, 0);
         }
+    }
+
+    // The server picks a free display itself and says which once it takes
+    // connections: tests starting X servers at once never race for one, nor
+    // talk to another test's. Not reset when its last client leaves: what a
+    // test sets on the root window stays for the player.
+    bool StartXServer() {
+        int ready[2];
+        if (pipe(ready) != 0) return false;
+        xserver_ = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+                          "tcp", "-noreset"},
+                         {});
+        close(ready[1]);
+        std::string number;
+        char c;
+        pollfd in{ready[0], POLLIN, 0};
+        // Ten seconds at most; an end of file: it failed.
+        while (poll(&in, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        if (number.empty()) {
+            kill(xserver_, SIGKILL);
+            waitpid(xserver_, nullptr, 0);
+            xserver_ = 0;
+            return false;
+        }
+        display_ = ":" + number;
+        return true;
     }
 
     static pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env) {
