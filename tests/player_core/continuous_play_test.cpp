@@ -164,7 +164,7 @@ int UnderXvfb(const std::string& script) {
     }
     // Each test process looks for a free display from its own number.
     const std::string command = "xvfb-run -a -n " + std::to_string(100 + getpid() % 400) +
-                                " -s '-screen 0 1024x768x24' bash -c \"" + escaped + "\"";
+                                " -s '-screen 0 1024x768x24 -noreset' bash -c \"" + escaped + "\"";
     return std::system(command.c_str());
 }
 
