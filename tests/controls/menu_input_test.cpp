@@ -40,6 +40,17 @@ std::vector<UINT> Chosen(UINT message) {
     return r;
 }
 
+// Checks what a case's keys did: the command chosen (WM_COMMAND or
+// WM_SYSCOMMAND), whether a menu was still open when the dump was taken
+// after the keys, and that none is left once the script's Escapes ran.
+void ExpectKeyCase(const KeyCase& c, UINT message, bool openAtDump) {
+    std::vector<UINT> chosen = Chosen(message);
+    if (c.chosen) EXPECT_EQ(chosen, std::vector<UINT>{c.chosen});
+    else EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(openAtDump, c.stillOpen);
+    ASSERT_FALSE(FindWindow("#32768", nullptr));
+}
+
 // The open menu level with the most items' selection, or -2 when no menu is open.
 int OpenSelection(const std::vector<json_lite::Value>& dump, size_t items) {
     for (const auto& w : dump)
@@ -98,11 +109,7 @@ TEST_F(ControlsTest, EachKeyOverAPopupMenu) {
         SCOPED_TRACE(c);
         Log().clear();
         Run("rclick 200 200\n" + KeyLines(c.keys) + DumpLine() + "\nkey ESCAPE\nkey ESCAPE");
-        std::vector<UINT> chosen = Chosen(WM_COMMAND);
-        if (c.chosen) EXPECT_EQ(chosen, std::vector<UINT>{c.chosen});
-        else EXPECT_TRUE(chosen.empty());
-        EXPECT_EQ(FindClass(ReadDump(), "#32768") != nullptr, c.stillOpen);
-        ASSERT_FALSE(FindWindow("#32768", nullptr));
+        ASSERT_NO_FATAL_FAILURE(ExpectKeyCase(c, WM_COMMAND, FindClass(ReadDump(), "#32768") != nullptr));
     }
     DestroyMenu(menu);
 }
@@ -137,11 +144,7 @@ TEST_F(ControlsTest, EachKeyOverTheWindowMenu) {
         SCOPED_TRACE(c);
         Log().clear();
         Run("key alt+SPACE\n" + KeyLines(c.keys) + DumpLine() + "\nkey ESCAPE");
-        std::vector<UINT> chosen = Chosen(WM_SYSCOMMAND);
-        if (c.chosen) EXPECT_EQ(chosen, std::vector<UINT>{c.chosen});
-        else EXPECT_TRUE(chosen.empty());
-        EXPECT_EQ(FindClass(ReadDump(), "#32768") != nullptr, c.stillOpen);
-        ASSERT_FALSE(FindWindow("#32768", nullptr));
+        ASSERT_NO_FATAL_FAILURE(ExpectKeyCase(c, WM_SYSCOMMAND, FindClass(ReadDump(), "#32768") != nullptr));
         ASSERT_TRUE(IsWindow(w));
     }
 }
