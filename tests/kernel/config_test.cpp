@@ -6,12 +6,42 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <initializer_list>
 
 #include "kernel_test.h"
 #include "profile_child.h"
 
 namespace kernel_test {
 namespace {
+
+// How a child process that checked the named settings ended: its exit
+// code, and what it wrote on stderr.
+struct Checked {
+    int code = -1;
+    std::string message;
+};
+
+// Checks the settings in a child process of its own, as kUser when asked.
+void CheckInChild(std::initializer_list<const char*> names, bool unprivileged, Checked& out) {
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(err[1], 2);
+        if (unprivileged && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
+                             setresuid(kUser, kUser, kUser) != 0))
+            _exit(4);
+        for (const char* name : names) plat::CheckOutputSetting(name);
+        _exit(0);
+    }
+    close(err[1]);
+    out.message = Drain(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (unprivileged) ASSERT_NE(WEXITSTATUS(status), 4) << "cannot drop privileges";
+    out.code = WEXITSTATUS(status);
+}
 
 TEST_F(KernelTest, OutputPathsAreCheckedAtStartAndLeftAsTheyAre) {
     struct OutputCase {
@@ -50,31 +80,16 @@ TEST_F(KernelTest, OutputPathsAreCheckedAtStartAndLeftAsTheyAre) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         setenv("TAMBORO_DEVLOG", c.path.c_str(), 1);
-        int err[2];
-        ASSERT_EQ(pipe(err), 0);
-        pid_t child = fork();
-        if (child == 0) {
-            dup2(err[1], 2);
-            if (c.unprivileged && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
-                                   setresuid(kUser, kUser, kUser) != 0))
-                _exit(4);
-            plat::CheckOutputSetting("TAMBORO_DEVLOG");
-            _exit(0);
-        }
-        close(err[1]);
-        std::string message = Drain(err[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        ASSERT_NE(WEXITSTATUS(status), 4) << "cannot drop privileges";
+        Checked r;
+        ASSERT_NO_FATAL_FAILURE(CheckInChild({"TAMBORO_DEVLOG"}, c.unprivileged, r));
         if (c.refusal) {
-            EXPECT_EQ(WEXITSTATUS(status), 2);
-            EXPECT_NE(message.find("TAMBORO_DEVLOG: " + c.path + c.refusal +
-                                   "; it must be a regular file, or one that can be made"),
+            EXPECT_EQ(r.code, 2);
+            EXPECT_NE(r.message.find("TAMBORO_DEVLOG: " + c.path + c.refusal +
+                                     "; it must be a regular file, or one that can be made"),
                       std::string::npos)
-                << message;
+                << r.message;
         } else {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << message;
+            EXPECT_EQ(r.code, 0) << r.message;
         }
     }
     unsetenv("TAMBORO_DEVLOG");
@@ -111,25 +126,13 @@ TEST_F(KernelTest, TheDeviceLogAndTheAudioFileAreNeverOneFile) {
         SCOPED_TRACE(c.what);
         setenv("TAMBORO_DEVLOG", c.log.c_str(), 1);
         setenv("TAMBORO_AUDIO", c.audio.c_str(), 1);
-        int err[2];
-        ASSERT_EQ(pipe(err), 0);
-        pid_t child = fork();
-        if (child == 0) {
-            dup2(err[1], 2);
-            plat::CheckOutputSetting("TAMBORO_DEVLOG");
-            plat::CheckOutputSetting("TAMBORO_AUDIO");
-            _exit(0);
-        }
-        close(err[1]);
-        std::string message = Drain(err[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), c.refused ? 2 : 0) << message;
+        Checked r;
+        ASSERT_NO_FATAL_FAILURE(CheckInChild({"TAMBORO_DEVLOG", "TAMBORO_AUDIO"}, false, r));
+        EXPECT_EQ(r.code, c.refused ? 2 : 0) << r.message;
         if (c.refused) {
-            EXPECT_NE(message.find("TAMBORO_AUDIO: " + c.audio + " is the file of TAMBORO_DEVLOG too"),
+            EXPECT_NE(r.message.find("TAMBORO_AUDIO: " + c.audio + " is the file of TAMBORO_DEVLOG too"),
                       std::string::npos)
-                << message;
+                << r.message;
         }
     }
     unsetenv("TAMBORO_DEVLOG");
