@@ -20,6 +20,18 @@ std::vector<int> FocusTrail() {
     return ids;
 }
 
+// Starts the next dialog with a fresh trace, `init` run on it once
+// WM_INITDIALOG is handled.
+void AtInit(std::function<void(HWND)> init) {
+    T() = Trace{};
+    Hook() = [init](HWND d, UINT m, WPARAM w, LPARAM l) -> BOOL {
+        if (m != WM_INITDIALOG) return -1;
+        BOOL r = BaseDialogProc(d, m, w, l);
+        init(d);
+        return r;
+    };
+}
+
 bool Checked(const std::vector<json_lite::Value>& dump, int id) {
     const json_lite::Value* c = Control(dump, id);
     return c && (*c)["checked"].b;
@@ -233,13 +245,9 @@ TEST_F(DialogTest, TheArrowsPassOverTheControlsThatCannotTakeTheFocus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        T() = Trace{};
-        Hook() = [&c](HWND d, UINT m, WPARAM w, LPARAM l) -> BOOL {
-            if (m != WM_INITDIALOG) return -1;
-            BOOL r = BaseDialogProc(d, m, w, l);
+        AtInit([&c](HWND d) {
             for (int id : c.disabled) EnableWindow(GetDlgItem(d, id), FALSE);
-            return r;
-        };
+        });
         RunDialog(owner, owner, c.script + "key ESCAPE");
         std::vector<int> got = FocusTrail();
         got.resize(c.trail.size());
@@ -294,13 +302,9 @@ TEST_F(DialogTest, TabAndShiftTabReachARadioGroupAtItsCheckedButton) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        T() = Trace{};
-        Hook() = [&c](HWND d, UINT m, WPARAM w, LPARAM l) -> BOOL {
-            if (m != WM_INITDIALOG) return -1;
-            BOOL r = BaseDialogProc(d, m, w, l);
+        AtInit([&c](HWND d) {
             for (const auto& f : c.init) f(d);
-            return r;
-        };
+        });
         RunDialog(owner, owner, c.script + "key ESCAPE");
         std::vector<int> got = FocusTrail();
         got.resize(c.trail.size());
