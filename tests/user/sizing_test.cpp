@@ -63,23 +63,24 @@ TEST_F(SizingTest, MaximiseAndRestoreByTheMenuTheBoxTheCaptionAndShowWindow) {
         {"ShowWindow", ""},
     };
     HWND w = MakeOverlapped();
+    // One way, with a fresh log; `show` is the ShowWindow command it stands for.
+    auto take = [&](const Way& way, int show) {
+        Log().clear();
+        if (way.script.empty()) ShowWindow(w, show);
+        else Run("wait 1000\n" + way.script);
+        plat::host::RunUntilIdle();
+    };
     for (const Way& up : maximise) {
         for (const Way& down : restore) {
             SCOPED_TRACE(std::string(up.name) + ", then " + down.name);
-            Log().clear();
-            if (up.script.empty()) ShowWindow(w, SW_SHOWMAXIMIZED);
-            else Run("wait 1000\n" + up.script);
-            plat::host::RunUntilIdle();
+            take(up, SW_SHOWMAXIMIZED);
             EXPECT_TRUE(IsZoomed(w));
             EXPECT_RECT(WindowRect(w), kScreenFull);
             EXPECT_EQ(LastSize().wParam, SIZE_MAXIMIZED);
             EXPECT_EQ(LOWORD(LastSize().lParam), 640) << "the client as wide as the screen";
             EXPECT_EQ(GetActiveWindow(), w);
 
-            Log().clear();
-            if (down.script.empty()) ShowWindow(w, SW_RESTORE);
-            else Run("wait 1000\n" + down.script);
-            plat::host::RunUntilIdle();
+            take(down, SW_RESTORE);
             EXPECT_FALSE(IsZoomed(w));
             EXPECT_RECT(WindowRect(w), kNormal);
             EXPECT_EQ(LastSize().wParam, SIZE_RESTORED);
