@@ -9,6 +9,35 @@
 
 namespace plat::host {
 
+namespace {
+
+// Writes packed rows of `format` (PNG_FORMAT_RGB or PNG_FORMAT_RGBA). A shot
+// into a folder that does not exist yet makes the folder: what a script
+// writing screens/step1.png wants.
+bool WritePixels(const std::string& path, int width, int height, png_uint_32 format,
+                 const uint8_t* rows, std::string* error) {
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = format;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rows,
+                                 png_int_32(width * int(PNG_IMAGE_PIXEL_CHANNELS(format))),
+                                 nullptr)) {
+        if (error) *error = "cannot write " + Printable(path) + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool WritePng(const std::string& path, const gdi::Surface& surface, std::string* error) {
     std::vector<uint8_t> rgb(size_t(surface.width) * surface.height * 3);
     for (size_t i = 0, n = size_t(surface.width) * surface.height; i < n; ++i) {
@@ -17,25 +46,7 @@ bool WritePng(const std::string& path, const gdi::Surface& surface, std::string*
         rgb[i * 3 + 1] = uint8_t(p >> 8);
         rgb[i * 3 + 2] = uint8_t(p);
     }
-    // A shot into a folder that does not exist yet makes the folder: what a
-    // script writing screens/step1.png wants.
-    std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(surface.width);
-    image.height = png_uint_32(surface.height);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), surface.width * 3,
-                                 nullptr)) {
-        if (error) *error = "cannot write " + Printable(path) + ": " + image.message;
-        png_image_free(&image);
-        return false;
-    }
-    return true;
+    return WritePixels(path, surface.width, surface.height, PNG_FORMAT_RGB, rgb.data(), error);
 }
 
 bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint32_t>& argb,
@@ -52,21 +63,7 @@ bool WriteRgbaPng(const std::string& path, int width, int height, const std::vec
         rgba[i * 4 + 2] = uint8_t(p);
         rgba[i * 4 + 3] = uint8_t(p >> 24);
     }
-    std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), width * 4, nullptr)) {
-        if (error) *error = "cannot write " + Printable(path) + ": " + image.message;
-        png_image_free(&image);
-        return false;
-    }
-    return true;
+    return WritePixels(path, width, height, PNG_FORMAT_RGBA, rgba.data(), error);
 }
 
 bool ReadPng(const std::string& path, gdi::Surface* out, std::string* error) {

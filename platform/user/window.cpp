@@ -659,6 +659,19 @@ void plat::user::InvalidateAll(Window* w) {
     host::Wake();
 }
 
+// Tells the window it is being shown, then shows and repaints it; false when
+// WM_SHOWWINDOW destroyed it.
+static bool MakeVisible(HWND hwnd, Window* w) {
+    SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    if (!Get(hwnd)) return false;
+    w->style |= WS_VISIBLE;
+    InvalidateAll(w);
+    InvalidateChildren(w);
+    if (w->style & WS_CHILD) InvalidateParentArea(w);
+    gdi::MarkScreenChanged();
+    return true;
+}
+
 BOOL ShowWindow(HWND hwnd, int command) {
     Window* w = Get(hwnd);
     if (!w) return FALSE;
@@ -690,14 +703,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
             return wasVisible;
         case SW_SHOWMAXIMIZED:
             if (!IsTopLevel(w)) break;
-            if (!wasVisible) {
-                SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
-                if (!Get(hwnd)) return FALSE;
-                w->style |= WS_VISIBLE;
-                InvalidateAll(w);
-                InvalidateChildren(w);
-                gdi::MarkScreenChanged();
-            }
+            if (!wasVisible && !MakeVisible(hwnd, w)) return FALSE;
             MaximizeWindow(w);
             return wasVisible;
         case SW_RESTORE:
@@ -713,15 +719,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         default:
             break;
     }
-    if (!wasVisible) {
-        SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
-        if (!Get(hwnd)) return FALSE;
-        w->style |= WS_VISIBLE;
-        InvalidateAll(w);
-        InvalidateChildren(w);
-        if (w->style & WS_CHILD) InvalidateParentArea(w);
-        gdi::MarkScreenChanged();
-    }
+    if (!wasVisible && !MakeVisible(hwnd, w)) return FALSE;
     if (IsTopLevel(w) && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE) {
         RaiseTopLevel(w);
         Activate(w, false);

@@ -25,12 +25,11 @@
 #include "gdi/gdi.h"
 #include "host/host.h"
 #include "test_support.h"
+#include "x_server.h"
 
 namespace xdesktop {
 
-inline bool Have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testing_support::Have;
 
 // The full layout's window: the 493 × 237 client area in the platform's
 // frame (border lines and caption).
@@ -66,47 +65,10 @@ protected:
         }
     }
 
-    // The server picks a free display itself and says which once it takes
-    // connections: tests starting X servers at once never race for one, nor
-    // talk to another test's. Not reset when its last client leaves: what a
-    // test sets on the root window stays for the player.
-    bool StartXServer() {
-        int ready[2];
-        if (pipe(ready) != 0) return false;
-        xserver_ = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-                          "tcp", "-noreset"},
-                         {});
-        close(ready[1]);
-        std::string number;
-        char c;
-        pollfd in{ready[0], POLLIN, 0};
-        // Ten seconds at most; an end of file: it failed.
-        while (poll(&in, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-        close(ready[0]);
-        if (number.empty()) {
-            kill(xserver_, SIGKILL);
-            waitpid(xserver_, nullptr, 0);
-            xserver_ = 0;
-            return false;
-        }
-        display_ = ":" + number;
-        return true;
-    }
+    bool StartXServer() { return testing_support::StartXvfb("1280x1024x24", &xserver_, &display_); }
 
     static pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            for (auto& e : env) putenv(e.data());
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            std::vector<char*> a;
-            for (auto& s : argv) a.push_back(s.data());
-            a.push_back(nullptr);
-            execvp(a[0], a.data());
-            _exit(127);
-        }
-        return pid;
+        return testing_support::Spawn(std::move(argv), std::move(env));
     }
 
     // Runs a shell command against the X server; its exit code.

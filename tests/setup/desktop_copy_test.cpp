@@ -22,30 +22,16 @@
 #include "gdi/gdi.h"
 #include "host/host.h"
 #include "test_support.h"
+#include "x_server.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool Have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testing_support::Have;
 
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (auto& e : env) putenv(e.data());
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::vector<char*> a;
-        for (auto& s : argv) a.push_back(s.data());
-        a.push_back(nullptr);
-        execvp(a[0], a.data());
-        _exit(127);
-    }
-    return pid;
+    return testing_support::Spawn(std::move(argv), std::move(env), true);
 }
 
 class DesktopCopy : public testing::Test {
@@ -53,23 +39,7 @@ protected:
     void SetUp() override {
         if (!Have("Xvfb") || !Have("xdotool") || !Have("import") || !Have("xprop"))
             GTEST_SKIP() << "no Xvfb, xdotool, xprop or import (imagemagick)";
-        for (int n = 301 + getpid() % 150 * 2;; n += 300) {
-            if (n > 5000) FAIL() << "no free X display";
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            display_ = ":" + std::to_string(n);
-            xserver_ = Spawn({"Xvfb", display_, "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {});
-            bool up = false;
-            for (int i = 0; i < 100 && !up; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                up = X("xprop -root >/dev/null 2>&1") == 0;
-                int status;
-                if (waitpid(xserver_, &status, WNOHANG) == xserver_) break;
-            }
-            if (up) break;
-            kill(xserver_, SIGKILL);
-            waitpid(xserver_, nullptr, 0);
-            xserver_ = 0;
-        }
+        if (!testing_support::StartXvfb("640x480x24", &xserver_, &display_)) FAIL() << "the X server did not start";
     }
 
     void TearDown() override {
