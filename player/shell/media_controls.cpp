@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/disc_records.h"
+#include "library/options_dialog.h"
 #include "library/settings_file.h"
 #include "playback/disc_state.h"
 #include "playback/time_counter.h"
@@ -68,6 +69,7 @@ LRESULT OnMediaLoop(HWND window, WPARAM repeat) {
     // that the disc repeats (or not) the next time too.
     WriteSettingInt(s.discId, "repeat", value);
     NoteStored(s.discId);
+    NoteRepeatSetElsewhere();
     PublishMediaInfo(window);
     return 0;
 }
