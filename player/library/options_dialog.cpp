@@ -67,6 +67,8 @@ int16_t optionsChanged;
 bool writingScanBox;
 // The disc the dialog was opened for (the dialogs' shared rule).
 DiscGuard optionsGuard;
+// The dialog while it is open, for a repeat option set from outside it.
+HWND openOptions;
 
 struct CheckOption {
     int id;
@@ -107,6 +109,7 @@ int ReadScanBox(HWND dialog) {
 BOOL OnInitDialog(HWND dialog) {
     DiscState& s = discState;
     optionsGuard.Note();
+    openOptions = dialog;
     std::memcpy(working.words, OptionBlock(s), sizeof working.words);
     // The disc load brought a hand-edited scan time into 1..30, so the box
     // shows a time its correction accepts and the scan uses.
@@ -261,4 +264,18 @@ BOOL OptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-int RunOptionsDialog(HWND owner) { return DialogBox(appInstance, OPTIONS_TEMPLATE, owner, OptionsDialog); }
+int RunOptionsDialog(HWND owner) {
+    const int result = DialogBox(appInstance, OPTIONS_TEMPLATE, owner, OptionsDialog);
+    openOptions = nullptr;
+    return result;
+}
+
+void NoteRepeatSetElsewhere() {
+    // Only a dialog on the loaded disc holds this disc's repeat option; the
+    // value is already stored, so it is no change of the dialog's own.
+    if (!openOptions || !IsWindow(openOptions) || !optionsGuard.Loaded()) return;
+    const int16_t repeat = discState.repeatAtEnd;
+    Copy(discState.repeatAtEnd) = repeat;
+    CheckRadioButton(openOptions, IDC_OPT_STOPATEND, IDC_OPT_RESTARTATEND,
+                     repeat ? IDC_OPT_RESTARTATEND : IDC_OPT_STOPATEND);
+}

@@ -42,3 +42,8 @@ BOOL OptionsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs the dialog owned by `owner` and returns its result.
 int RunOptionsDialog(HWND owner);
+
+// The loaded disc's repeat option was set and stored from outside the
+// dialog (the desktop's media controls): a dialog open on that disc shows
+// it and keeps it, so that its OK does not put the old value back.
+void NoteRepeatSetElsewhere();

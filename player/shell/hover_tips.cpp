@@ -146,24 +146,26 @@ LRESULT TipStep(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void ForgetTip() {
-    if (!tipTarget) return;
+// Ends the tip shown: the mouse let go and no target left; the caller
+// clears the tip's place from the face.
+static void EndTip() {
     if (mouseCaptured) {
         ReleaseCapture();
         mouseCaptured = 0;
     }
     tipTarget = 0;
+}
+
+void ForgetTip() {
+    if (!tipTarget) return;
+    EndTip();
     if (mainWindow && !IsRectEmpty(&tipRect)) InvalidateRect(mainWindow, &tipRect, TRUE);
     tipRect = RECT{};
 }
 
 void RemoveTip() {
     if (!tipTarget) return;
-    if (mouseCaptured) {
-        ReleaseCapture();
-        mouseCaptured = 0;
-    }
-    tipTarget = 0;
+    EndTip();
     EraseTip(mainWindow);
     tipRect = RECT{};
 }

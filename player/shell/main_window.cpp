@@ -2,6 +2,8 @@
 
 #include <ctl3d.h>
 
+#include <algorithm>
+
 #include "library/disc_records.h"
 #include "library/settings_file.h"
 #include "playback/cd_device.h"
@@ -135,17 +137,15 @@ LRESULT OnWindowPosChanged(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 // its height.
 constexpr int CAPTION_GRAB = 40;
 
-int Clamped(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
 void BringOntoScreen(int16_t* x, int16_t* y, int width, int height) {
     const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
     const int caption = GetSystemMetrics(SM_CYCAPTION);
     if (screenW <= 0 || screenH <= 0) return;
-    const int grab = width < CAPTION_GRAB ? width : CAPTION_GRAB;
+    const int grab = std::min(width, CAPTION_GRAB);
     if (*x + width - grab < 0 || *x + grab > screenW)
-        *x = (int16_t)Clamped(*x, 0, screenW > width ? screenW - width : 0);
+        *x = (int16_t)std::clamp((int)*x, 0, std::max(screenW - width, 0));
     if (*y + caption / 2 < 0 || *y + caption / 2 > screenH)
-        *y = (int16_t)Clamped(*y, 0, screenH > height ? screenH - height : 0);
+        *y = (int16_t)std::clamp((int)*y, 0, std::max(screenH - height, 0));
 }
 
 }  // namespace

@@ -288,4 +288,45 @@ TEST_F(OptionsDialogTest, AfterOneChangeEveryOkWritesTheKeysOfTheDiscLoadedThen)
         EXPECT_NE(Setting(other.c_str(), key), 99) << key;
 }
 
+// The desktop's loop control used while the Options dialog is open on
+// the same disc: the dialog shows the new value at once, and however it is
+// closed the dialog, DiscState and the settings file agree on the repeat
+// option (a later click in the dialog is the one that holds).
+UINT desktopLoop;
+void PostDesktopLoop(HWND window, UINT, UINT id, DWORD) {
+    KillTimer(window, id);
+    PostMessage(window, WM_MEDIALOOP, desktopLoop, 0);
+}
+
+TEST_F(OptionsDialogTest, TheDesktopsLoopWhileTheDialogIsOpenIsWhatItShowsAndKeeps) {
+    Start(Tracks(3));
+    const std::string disc = S().discId;
+    const std::string setLoop = "wait 300\n";
+    struct Case {
+        const char* name;
+        std::string lines, end;
+        bool repeatAfter;  // false: as the desktop set it; true: the opposite
+    };
+    const Case cases[] = {
+        {"OkWithNothingElse", setLoop, Ok(), false},
+        {"OkAfterAnotherChange", setLoop + Press(IDC_OPT_STOPONEXIT), Ok(), false},
+        {"Cancel", setLoop + Press(IDC_OPT_STOPONEXIT), Cancel(), false},
+        {"Escape", setLoop, "key ESCAPE", false},
+        {"TheUsersLaterClick", setLoop, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktopLoop = S().repeatAtEnd ? 0 : 1;
+        const int wanted = c.repeatAfter ? !desktopLoop : (int)desktopLoop;
+        SetTimer(mainWindow, 0x51, 200, PostDesktopLoop);
+        std::string lines = c.lines, end = c.end;
+        if (c.repeatAfter) end = Press(wanted ? IDC_OPT_RESTARTATEND : IDC_OPT_STOPATEND) + Ok();
+        const auto shown = dialog.Visit(lines, end);
+        EXPECT_EQ(Checked(shown, IDC_OPT_RESTARTATEND), desktopLoop == 1);
+        EXPECT_EQ(Checked(shown, IDC_OPT_STOPATEND), desktopLoop == 0);
+        EXPECT_EQ(S().repeatAtEnd, wanted);
+        EXPECT_EQ(Setting(disc.c_str(), "repeat"), wanted);
+    }
+}
+
 }  // namespace

@@ -37,15 +37,6 @@ protected:
         for (int i = 0; i < S().programCount; ++i) out.push_back(ProgramEntry(i));
         return out;
     }
-    // Renames track `index` (zero-based) through Edit's Track Name dialog.
-    void Rename(int index, const std::string& name) {
-        ClickItem(kNames, IDC_NAMES_TRACKS, index);
-        WhileClicked(kNames, IDC_NAMES_EDIT, [&] {
-            ASSERT_TRUE(IsOpen(kName));
-            TypeInto(kName, IDC_TRACKNAME_EDIT, name);
-            ClickId(kName, IDC_TRACKNAME_OK);
-        });
-    }
     // Brings the player into a state of play by keys.
     void Reach(const std::string& state) {
         if (state == "playing" || state == "paused") Do("key P\nwait 2000\n");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "json_lite.h"
+#include "library/track_names_dialog.h"
 #include "user/user.h"
 
 namespace library_test {
@@ -134,6 +135,16 @@ protected:
         for (const Value& w : Windows())
             if (w["text"].s == caption && w["parent"].Int() == 0) return w["owner"].Int();
         return -1;
+    }
+    // Renames track `index` (zero-based) in the open Track Names dialog,
+    // through its Edit's Track Name dialog.
+    void Rename(int index, const std::string& name) {
+        ClickItem("CD-Track Names", IDC_NAMES_TRACKS, index);
+        WhileClicked("CD-Track Names", IDC_NAMES_EDIT, [&] {
+            ASSERT_TRUE(IsOpen("Track Name"));
+            TypeInto("Track Name", IDC_TRACKNAME_EDIT, name);
+            ClickId("Track Name", IDC_TRACKNAME_OK);
+        });
     }
 
 };

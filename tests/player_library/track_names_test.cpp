@@ -18,15 +18,6 @@ class TrackNamesTest : public LibraryTest {
 protected:
     std::string Section() const { return std::string("[") + S().discId + "]"; }
 
-    // Renames track `index` (zero-based) through Edit's Track Name dialog.
-    void Rename(int index, const std::string& name) {
-        ClickItem(kNames, IDC_NAMES_TRACKS, index);
-        WhileClicked(kNames, IDC_NAMES_EDIT, [&] {
-            ASSERT_TRUE(IsOpen(kName));
-            TypeInto(kName, IDC_TRACKNAME_EDIT, name);
-            ClickId(kName, IDC_TRACKNAME_OK);
-        });
-    }
 
     RECT Inside(int face) const {
         const FaceControl& p = faceControls[face];
