@@ -6,12 +6,40 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "kernel_test.h"
 #include "profile_child.h"
 
 namespace kernel_test {
 namespace {
+
+struct ChildEnd {
+    int status = -1;  // as waitpid gives it; -1 (not an exit) when no child ran
+    std::string err;  // what it wrote on stderr
+};
+
+// Runs `checks` in a child process, as kUser when `unprivileged` (exit code
+// 4: the privileges could not be dropped), and ends it with code 0.
+ChildEnd InCheckingChild(bool unprivileged, const std::function<void()>& checks) {
+    ChildEnd end;
+    int err[2];
+    if (pipe(err) != 0) return end;
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(err[1], 2);
+        if (unprivileged &&
+            (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 || setresuid(kUser, kUser, kUser) != 0))
+            _exit(4);
+        checks();
+        _exit(0);
+    }
+    close(err[1]);
+    end.err = Drain(err[0]);
+    waitpid(child, &end.status, 0);
+    return end;
+}
 
 TEST_F(KernelTest, OutputPathsAreCheckedAtStartAndLeftAsTheyAre) {
     struct OutputCase {
@@ -50,21 +78,8 @@ TEST_F(KernelTest, OutputPathsAreCheckedAtStartAndLeftAsTheyAre) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         setenv("TAMBORO_DEVLOG", c.path.c_str(), 1);
-        int err[2];
-        ASSERT_EQ(pipe(err), 0);
-        pid_t child = fork();
-        if (child == 0) {
-            dup2(err[1], 2);
-            if (c.unprivileged && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
-                                   setresuid(kUser, kUser, kUser) != 0))
-                _exit(4);
-            plat::CheckOutputSetting("TAMBORO_DEVLOG");
-            _exit(0);
-        }
-        close(err[1]);
-        std::string message = Drain(err[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
+        const auto [status, message] =
+            InCheckingChild(c.unprivileged, [] { plat::CheckOutputSetting("TAMBORO_DEVLOG"); });
         ASSERT_TRUE(WIFEXITED(status)) << status;
         ASSERT_NE(WEXITSTATUS(status), 4) << "cannot drop privileges";
         if (c.refusal) {
@@ -111,19 +126,10 @@ TEST_F(KernelTest, TheDeviceLogAndTheAudioFileAreNeverOneFile) {
         SCOPED_TRACE(c.what);
         setenv("TAMBORO_DEVLOG", c.log.c_str(), 1);
         setenv("TAMBORO_AUDIO", c.audio.c_str(), 1);
-        int err[2];
-        ASSERT_EQ(pipe(err), 0);
-        pid_t child = fork();
-        if (child == 0) {
-            dup2(err[1], 2);
+        const auto [status, message] = InCheckingChild(false, [] {
             plat::CheckOutputSetting("TAMBORO_DEVLOG");
             plat::CheckOutputSetting("TAMBORO_AUDIO");
-            _exit(0);
-        }
-        close(err[1]);
-        std::string message = Drain(err[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
+        });
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), c.refused ? 2 : 0) << message;
         if (c.refused) {
