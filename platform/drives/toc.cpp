@@ -370,8 +370,7 @@ private:
         if (!FindFile(name, &file)) return false;
         // As cdrdao has it: a name ending in .wav is a WAVE file, every
         // other a raw one. Compressed sound would play as noise.
-        std::string ext = fs::path(file).extension().string();
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string ext = Extension(file);
         const bool wave = ext == ".wav";
         static const char* const sounds[] = {".flac", ".aiff", ".aif", ".mp3", ".ogg", ".opus", ".m4a", ".wv", ".ape"};
         if (std::find(std::begin(sounds), std::end(sounds), ext) != std::end(sounds))
