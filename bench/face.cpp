@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "headless_player.h"
 #include "host/host.h"
 #include "playback/time_counter.h"
 #include "shell/face_control_table.h"
@@ -19,14 +20,7 @@ namespace {
 
 HWND Player() {
     static HWND window = [] {
-        char root[] = "/tmp/tamboro-bench-XXXXXX";
-        if (!mkdtemp(root)) std::abort();
-        setenv("TAMBORO_ROOT", root, 1);
-        setenv("TAMBORO_CDROM", "demo", 1);
-        plat::host::StartHeadless();
-        int exitCode = 0;
-        HWND w = OpenPlayer(HINSTANCE(1), &exitCode);
-        if (!w) std::abort();
+        HWND w = OpenHeadlessPlayer();
         SendMessage(w, CMD_PLAY, 0, 0);
         plat::host::RunScript("wait 3000\n");  // the first paints are not part of the figure
         return w;

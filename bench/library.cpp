@@ -18,9 +18,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "headless_player.h"
 #include "host/host.h"
 #include "library/library_dialog.h"
-#include "shell/main_window.h"
 
 namespace {
 
@@ -28,24 +28,17 @@ std::string root;
 
 HWND Player() {
     static HWND window = [] {
-        char dir[] = "/tmp/tamboro-bench-XXXXXX";
-        if (!mkdtemp(dir)) std::abort();
-        root = dir;
-        setenv("TAMBORO_ROOT", dir, 1);
-        setenv("TAMBORO_CDROM", "demo", 1);
-        plat::host::StartHeadless();
-        int exitCode = 0;
-        HWND w = OpenPlayer(HINSTANCE(1), &exitCode);
-        if (!w) std::abort();
+        HWND w = OpenHeadlessPlayer(&root);
         plat::host::RunScript("wait 3000\n");
         return w;
     }();
     return window;
 }
 
+std::string SettingsPath() { return root + "/drive_c/WINDOWS/tamboro.ini"; }
+
 void WriteSections(int n) {
-    const std::string path = root + "/drive_c/WINDOWS/tamboro.ini";
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = std::fopen(SettingsPath().c_str(), "wb");
     if (!f) std::abort();
     std::fputs("[OPTIONS]\r\nexclude=0\r\n", f);
     for (int i = 0; i < n; ++i)
@@ -54,20 +47,27 @@ void WriteSections(int n) {
     std::fclose(f);
 }
 
+// One open: the scan, the list filled, the first paint; the close is not
+// part of the figure.
+int OpenOnce(benchmark::State& state) {
+    ScanLibrary();
+    const int entries = LibraryCount();
+    HWND dialog = CreateDialog(HINSTANCE(1), LIBRARY_TEMPLATE, HWND(), LibraryDialog);
+    UpdateWindow(dialog);
+    state.PauseTiming();
+    DestroyWindow(dialog);
+    FreeLibraryList();
+    plat::host::RunUntilIdle();
+    state.ResumeTiming();
+    return entries;
+}
+
 void BM_LibraryOpen(benchmark::State& state) {
     Player();
     WriteSections((int)state.range(0));
     int entries = 0;
     for (auto _ : state) {
-        ScanLibrary();
-        entries = LibraryCount();
-        HWND dialog = CreateDialog(HINSTANCE(1), LIBRARY_TEMPLATE, HWND(), LibraryDialog);
-        UpdateWindow(dialog);
-        state.PauseTiming();
-        DestroyWindow(dialog);
-        FreeLibraryList();
-        plat::host::RunUntilIdle();
-        state.ResumeTiming();
+        entries = OpenOnce(state);
     }
     state.counters["entries"] = entries;
 }
@@ -76,7 +76,7 @@ BENCHMARK(BM_LibraryOpen)->Arg(50)->Arg(5000)->Arg(50000)->Unit(benchmark::kMill
 void BM_LibraryOpenCold(benchmark::State& state) {
     Player();
     WriteSections((int)state.range(0));
-    const std::string path = root + "/drive_c/WINDOWS/tamboro.ini";
+    const std::string path = SettingsPath();
     time_t stamp = 1500000000;
     int entries = 0;
     for (auto _ : state) {
@@ -85,15 +85,7 @@ void BM_LibraryOpenCold(benchmark::State& state) {
         utimensat(AT_FDCWD, path.c_str(), t, 0);
         WritePrivateProfileString(nullptr, nullptr, nullptr, "tamboro.ini");
         state.ResumeTiming();
-        ScanLibrary();
-        entries = LibraryCount();
-        HWND dialog = CreateDialog(HINSTANCE(1), LIBRARY_TEMPLATE, HWND(), LibraryDialog);
-        UpdateWindow(dialog);
-        state.PauseTiming();
-        DestroyWindow(dialog);
-        FreeLibraryList();
-        plat::host::RunUntilIdle();
-        state.ResumeTiming();
+        entries = OpenOnce(state);
     }
     state.counters["entries"] = entries;
 }

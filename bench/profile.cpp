@@ -28,6 +28,7 @@
 #include <ctime>
 #include <string>
 
+#include "headless_player.h"
 #include "host/host.h"
 #include "kernel/kernel.h"
 #include "library/disc_records.h"
@@ -40,14 +41,7 @@ namespace {
 
 HWND Player() {
     static HWND window = [] {
-        char dir[] = "/tmp/tamboro-bench-XXXXXX";
-        if (!mkdtemp(dir)) std::abort();
-        setenv("TAMBORO_ROOT", dir, 1);
-        setenv("TAMBORO_CDROM", "demo", 1);
-        plat::host::StartHeadless();
-        int exitCode = 0;
-        HWND w = OpenPlayer(HINSTANCE(1), &exitCode);
-        if (!w) std::abort();
+        HWND w = OpenHeadlessPlayer();
         plat::host::RunScript("wait 1000\n");
         return w;
     }();

@@ -173,9 +173,7 @@ private:
     // loader reads, then, for one file of raw sectors laid whole, a cue
     // sheet of ours beside a link named as libcdio wants it.
     bool PrepareImage(std::string* error) {
-        std::string ext = std::filesystem::path(path_).extension().string();
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == ".nrg") {
+        if (Extension(path_) == ".nrg") {
             nero_ = true;
             return true;
         }

@@ -94,12 +94,6 @@ std::unique_ptr<DiscImage> LoadNeroImage(const std::string& path, std::string* e
     return std::make_unique<CdioImage>(cdio, std::move(toc));
 }
 
-std::string Extension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 class ImageDrive : public AudioDrive {
 public:
     ImageDrive(std::string name, std::shared_ptr<DiscImage> image)
@@ -114,6 +108,12 @@ private:
 };
 
 }  // namespace
+
+std::string Extension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
 
 std::unique_ptr<DiscImage> LoadDiscImage(const std::string& path, std::string* error) {
     struct stat st{};

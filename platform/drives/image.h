@@ -49,6 +49,10 @@ std::unique_ptr<DiscImage> LoadDiscImage(const std::string& path, std::string* e
 // The cue sheet alone (LoadDiscImage picks it for every other name).
 std::unique_ptr<DiscImage> LoadCueSheet(const std::string& path, std::string* error);
 
+// A file name's extension in lower case, with its dot ("" without one):
+// what kind of file an image or a file it names is taken for.
+std::string Extension(const std::string& path);
+
 // The largest text file read as a cue sheet or TOC file.
 constexpr size_t kMaxSheetBytes = 1 << 20;
 

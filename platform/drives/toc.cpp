@@ -366,17 +366,11 @@ private:
             if (!Advance()) return false;
         }
         uint64_t offset = 0;
-        if (tok_.kind == Token::Offset) {
-            if (!Digits(tok_.text, 15))
-                return Bad("\"#" + tok_.text + "\" is not a byte offset");
-            offset = std::stoull(tok_.text);
-            if (!Advance()) return false;
-        }
+        if (!OptionalOffset(&offset)) return false;
         if (!FindFile(name, &file)) return false;
         // As cdrdao has it: a name ending in .wav is a WAVE file, every
         // other a raw one. Compressed sound would play as noise.
-        std::string ext = fs::path(file).extension().string();
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string ext = Extension(file);
         const bool wave = ext == ".wav";
         static const char* const sounds[] = {".flac", ".aiff", ".aif", ".mp3", ".ogg", ".opus", ".m4a", ".wv", ".ape"};
         if (std::find(std::begin(sounds), std::end(sounds), ext) != std::end(sounds))
@@ -410,6 +404,14 @@ private:
         return Add(index, start, length * 4);
     }
 
+    // A "#bytes" after a file's name: where its samples start (0 without).
+    bool OptionalOffset(uint64_t* offset) {
+        if (tok_.kind != Token::Offset) return true;
+        if (!Digits(tok_.text, 15)) return Bad("\"#" + tok_.text + "\" is not a byte offset");
+        *offset = std::stoull(tok_.text);
+        return Advance();
+    }
+
     bool IsMsfOrNumber() const {
         return tok_.kind == Token::Word && !tok_.text.empty() &&
                std::isdigit(static_cast<unsigned char>(tok_.text[0]));
@@ -419,12 +421,7 @@ private:
         std::string name, file;
         if (!ExpectString(&name)) return false;
         uint64_t offset = 0;
-        if (tok_.kind == Token::Offset) {
-            if (!Digits(tok_.text, 15))
-                return Bad("\"#" + tok_.text + "\" is not a byte offset");
-            offset = std::stoull(tok_.text);
-            if (!Advance()) return false;
-        }
+        if (!OptionalOffset(&offset)) return false;
         if (!FindFile(name, &file)) return false;
         uint64_t bytes = 0;
         if (IsMsfOrNumber()) {

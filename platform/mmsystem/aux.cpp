@@ -158,8 +158,10 @@ UINT auxSetVolume(UINT uDeviceID, DWORD dwVolume) {
         if (cd) plat::drives::CdLevelChanging();
         // A mono device keeps the low word only.
         d->volume = d->control == plat::mm::Control::Mono ? (dwVolume & 0xFFFF) : dwVolume;
-        if (cd) plat::drives::CdLevelChanged();
-        if (cd) plat::mm::CdAudioChanged();
+        if (cd) {
+            plat::drives::CdLevelChanged();
+            plat::mm::CdAudioChanged();
+        }
     }
     DevLog("AUX SETVOLUME DEV=" + std::to_string(uDeviceID) + " " + plat::mm::Hex(dwVolume) + " -> " +
            std::to_string(result));

@@ -202,12 +202,15 @@ TEST_P(ImageKind, OpensWithTheGeneratorsLayoutAndPlaysItsSamples) {
             SCOPED_TRACE("the tool's track " + std::to_string(tool[i].number));
             EXPECT_EQ(tool[i].number, layout[i].number);
             EXPECT_EQ(tool[i].start, layout[i].start);
-            if (tool[i].number != 170) EXPECT_EQ(tool[i].audio, layout[i].audio);
+            if (tool[i].number != 170) {
+                EXPECT_EQ(tool[i].audio, layout[i].audio);
+            }
         }
     }
     // cdrdao would write the generator's samples for the audio tracks.
-    if (image.size() > 4 && image.compare(image.size() - 4, 4, ".toc") == 0 && !kind.dataFirst && !tool.empty())
+    if (image.size() > 4 && image.compare(image.size() - 4, 4, ".toc") == 0 && !kind.dataFirst && !tool.empty()) {
         EXPECT_EQ(FirstDifference(CdrdaoSamples(image), 0, uint64_t(kEnd) * 588), "");
+    }
 
     const std::string wav = root.File("played.wav");
     setenv("TAMBORO_AUDIO", wav.c_str(), 1);

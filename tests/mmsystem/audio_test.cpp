@@ -11,6 +11,7 @@
 #include "drives/drive.h"
 #include "drives/synth.h"
 #include "mm_fixture.h"
+#include "mmsystem/mm.h"
 
 namespace mm_test {
 namespace {
@@ -311,6 +312,80 @@ TEST(RealTimeAudio, WithoutAnAudioDeviceItSaysOnceThatThereIsNoSound) {
     ASSERT_NE(at, std::string::npos) << said;
     EXPECT_NE(said.find("no-such-driver"), std::string::npos) << "it says why: " << said;
     EXPECT_EQ(said.find("no sound", at + 1), std::string::npos) << "once: " << said;
+}
+
+// In real time, through a sink that takes the audio faster than it could
+// play it (SDL's disk driver without its delay): the drive, the cdaudio
+// device's copy and what MCI answers agree on the mode after every
+// request, and on the position wherever it holds still. In a child
+// process, which says what disagreed.
+TEST_F(MciTest, InRealTimeTheDriveItsCopyAndTheAnswersAgree) {
+    const std::string heard = root.File("heard.raw");
+    auto inChild = [&] {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        plat::SetVirtualTime(false);
+        plat::drives::ForceSdlAudio(true);
+        UseDrive("demo");
+        device = Open();
+        plat::mm::WatchCdAudio();
+        SetFormat(MCI_FORMAT_TMSF);
+        plat::drives::Drive* drive = plat::drives::Current();
+        using Snap = plat::mm::CdAudioSnapshot;
+        std::string wrong;
+        auto check = [&](const char* what, plat::drives::Mode mode, bool still) {
+            const Snap copy = plat::mm::CdAudioState();
+            const uint32_t now = plat::Now();
+            const int i = static_cast<int>(mode);
+            const Snap::Mode copyModes[] = {Snap::Mode::NoDisc, Snap::Mode::Stopped, Snap::Mode::Playing,
+                                            Snap::Mode::Paused};
+            const long long mciModes[] = {MCI_MODE_OPEN, MCI_MODE_STOP, MCI_MODE_PLAY, MCI_MODE_PAUSE};
+            if (drive->CurrentMode() != mode) wrong += std::string(what) + ": the drive's mode; ";
+            if (copy.mode != copyModes[i]) wrong += std::string(what) + ": the copy's mode; ";
+            if (Status(MCI_STATUS_MODE) != mciModes[i]) wrong += std::string(what) + ": MCI's mode; ";
+            if (!still) return;
+            const uint32_t at = drive->Position();
+            SetFormat(MCI_FORMAT_MSF);
+            const long long msf = Status(MCI_STATUS_POSITION);
+            SetFormat(MCI_FORMAT_TMSF);
+            if (copy.PositionNow(now) != at)
+                wrong += std::string(what) + ": the copy at " + std::to_string(copy.PositionNow(now)) +
+                         ", the drive at " + std::to_string(at) + "; ";
+            if (msf != MCI_MAKE_MSF(at / 4500, at / 75 % 60, at % 75))
+                wrong += std::string(what) + ": MCI's position; ";
+        };
+        auto runFor = [](int ms) {
+            for (int i = 0; i < ms; ++i) {
+                plat::RunDueEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+        check("opened", plat::drives::Mode::Stopped, true);
+        Play(MCI_FROM | MCI_TO, TMSF(3, 0, 10), TMSF(3, 0, 10, 30));
+        check("a play", plat::drives::Mode::Playing, false);
+        for (int i = 0; i < 5000 && Status(MCI_STATUS_MODE) == MCI_MODE_PLAY; ++i) runFor(1);
+        check("the play ended", plat::drives::Mode::Stopped, true);
+        if (Status(MCI_STATUS_POSITION) != TMSF(3, 0, 10, 30)) wrong += "the play ended elsewhere; ";
+        Play(MCI_FROM, TMSF(4, 0, 0), 0);
+        runFor(200);
+        check("playing on", plat::drives::Mode::Playing, false);
+        Simple(MCI_PAUSE);
+        check("paused", plat::drives::Mode::Paused, true);
+        runFor(100);
+        check("still paused", plat::drives::Mode::Paused, true);
+        Play(0, 0, 0);
+        check("resumed", plat::drives::Mode::Playing, false);
+        runFor(100);
+        Simple(MCI_STOP);
+        check("stopped", plat::drives::Mode::Stopped, true);
+        MCI_SET_PARMS door{};
+        mciSendCommand(device, MCI_SET, MCI_SET_DOOR_OPEN, &door);
+        check("taken out", plat::drives::Mode::NoDisc, false);
+        std::fprintf(stderr, "%s", wrong.c_str());
+        std::exit(wrong.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(inChild(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

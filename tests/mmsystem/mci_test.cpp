@@ -2,6 +2,7 @@
 // formats, plays and their notifications, all on the virtual clock, and
 // the device log they leave.
 #include "mm_fixture.h"
+#include "mmsystem/mm.h"
 
 namespace mm_test {
 namespace {
@@ -233,6 +234,81 @@ TEST_F(MciTest, NotifyOnOtherRequestsAndWaitOnAPlay) {
     EXPECT_EQ(plat::Now(), 3134u);
     EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_STOP);
     EXPECT_EQ(LogLines()[4], "0 PLAY FROM=01:00:00:00 TO=01:00:03:10 WAIT -> 0");
+}
+
+// The drive, the copy other threads read and what MCI answers tell one
+// story after every request: playing, paused, stopped, a play that ends,
+// a refused request, the disc taken out and a request with no disc.
+TEST_F(MciTest, TheDriveItsCopyAndTheAnswersAgreeAfterEveryRequest) {
+    using Snap = plat::mm::CdAudioSnapshot;
+    UseDrive("sim:" + Disc("track 0:10:00\ntrack 0:20:00\ntrack 0:05:00\nfail play 3\n"));
+    device = Open();
+    plat::mm::WatchCdAudio();
+    auto setDoorOpen = [this] {
+        MCI_SET_PARMS p{};
+        return mciSendCommand(device, MCI_SET, MCI_SET_DOOR_OPEN, &p);
+    };
+    auto seek = [this](DWORD to) {
+        MCI_SEEK_PARMS p{};
+        p.dwTo = to;
+        return mciSendCommand(device, MCI_SEEK, MCI_TO, &p);
+    };
+    const uint32_t track1 = 150, track2 = 150 + 10 * 75;
+    struct Step {
+        const char* what;
+        std::function<DWORD()> request;  // returns the request's result
+        DWORD result;
+        plat::drives::Mode mode;
+        uint32_t position;  // absolute frame; unused with no disc
+    };
+    using plat::drives::Mode;
+    const std::vector<Step> steps = {
+        {"opened", [] { return 0u; }, 0, Mode::Stopped, track1},
+        {"a play of track 1",
+         [&] { return Play(MCI_FROM | MCI_TO, MCI_MAKE_MSF(0, 2, 0), MCI_MAKE_MSF(0, 12, 0)); }, 0, Mode::Playing,
+         track1},
+        {"two seconds on", [&] { AdvanceTo(2000); return 0u; }, 0, Mode::Playing, track1 + 150},
+        {"paused", [&] { return Simple(MCI_PAUSE); }, 0, Mode::Paused, track1 + 150},
+        {"a second later", [&] { AdvanceTo(3000); return 0u; }, 0, Mode::Paused, track1 + 150},
+        {"resumed", [&] { return Play(MCI_TO, 0, MCI_MAKE_MSF(0, 12, 0)); }, 0, Mode::Playing, track1 + 150},
+        {"the play ends", [&] { AdvanceTo(20000); return 0u; }, 0, Mode::Stopped, track2},
+        {"a seek", [&] { return seek(MCI_MAKE_MSF(0, 5, 0)); }, 0, Mode::Stopped, 5 * 75},
+        {"a play that ends before it starts",
+         [&] { return Play(MCI_FROM | MCI_TO, MCI_MAKE_MSF(0, 6, 0), MCI_MAKE_MSF(0, 3, 0)); },
+         MCIERR_OUTOFRANGE, Mode::Stopped, 5 * 75},
+        {"a play", [&] { return Play(MCI_FROM, MCI_MAKE_MSF(0, 2, 0), 0); }, 0, Mode::Playing, track1},
+        {"stopped", [&] { AdvanceTo(21000); return Simple(MCI_STOP); }, 0, Mode::Stopped, track1 + 75},
+        {"a play the drive fails", [&] { return Play(MCI_FROM, MCI_MAKE_MSF(0, 32, 0), 0); }, MCIERR_HARDWARE,
+         Mode::Stopped, track1 + 75},
+        {"a play taken out", [&] {
+             Play(MCI_FROM, MCI_MAKE_MSF(0, 2, 0), 0);
+             AdvanceTo(22000);
+             return setDoorOpen();
+         }, 0, Mode::NoDisc, 0},
+        {"a play with no disc", [&] { return Play(MCI_FROM, MCI_MAKE_MSF(0, 2, 0), 0); }, MCIERR_DEVICE_NOT_READY,
+         Mode::NoDisc, 0},
+    };
+    plat::drives::Drive* drive = plat::drives::Current();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.request(), step.result);
+        const Snap copy = plat::mm::CdAudioState();
+        const uint32_t now = plat::Now();
+        EXPECT_EQ(drive->CurrentMode(), step.mode);
+        const Snap::Mode copyMode[] = {Snap::Mode::NoDisc, Snap::Mode::Stopped, Snap::Mode::Playing, Snap::Mode::Paused};
+        const long long mciMode[] = {MCI_MODE_OPEN, MCI_MODE_STOP, MCI_MODE_PLAY, MCI_MODE_PAUSE};
+        EXPECT_EQ(copy.mode, copyMode[static_cast<int>(step.mode)]);
+        if (step.mode == Mode::NoDisc) {
+            EXPECT_EQ(Status(MCI_STATUS_MEDIA_PRESENT), FALSE);
+            EXPECT_EQ(Status(MCI_STATUS_MODE), mciMode[0]);
+            continue;
+        }
+        EXPECT_EQ(drive->Position(), step.position);
+        EXPECT_EQ(copy.PositionNow(now), step.position);
+        const long long at = Status(MCI_STATUS_POSITION);
+        EXPECT_EQ(at, MCI_MAKE_MSF(step.position / 4500, step.position / 75 % 60, step.position % 75));
+        EXPECT_EQ(Status(MCI_STATUS_MODE), mciMode[static_cast<int>(step.mode)]);
+    }
 }
 
 }  // namespace
